@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+namespace virel {
+
+using Micros = std::chrono::microseconds;
+
+class TimerService;
+
+// The time the timer service runs on. The program reads the steady clock; tests move a manual one.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual Micros now() const = 0;
+
+    // A manual clock serves the ticks of the services on it as it moves; a real one has nothing to do.
+    virtual void attach(TimerService&) {}
+    virtual void detach(TimerService&) {}
+};
+
+class SteadyClock final : public Clock {
+public:
+    Micros now() const override;
+};
+
+// Time that stands still until a test moves it. Moving it serves every tick of every attached
+// service at the moment it falls due, one at a time, as a real run with instant handlers would.
+class ManualClock final : public Clock {
+public:
+    Micros now() const override { return now_; }
+    void attach(TimerService& service) override;
+    void detach(TimerService& service) override;
+
+    void advance(std::chrono::milliseconds by) { advanceTo(now_ + by); }
+    void advanceTo(Micros until);
+
+private:
+    Micros now_{0};
+    std::vector<TimerService*> services_;
+};
+
+} // namespace virel

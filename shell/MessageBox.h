@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace virel {
+
+// Shows a modal message box with an OK button only and waits until it is dismissed.
+void ShowMessageBox(const QString& prompt, int flags, const QString& title, QWidget* parent = nullptr);
+
+// CR and CR LF both break lines in a box's text.
+QString BoxText(const QString& prompt);
+
+} // namespace virel
