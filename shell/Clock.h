@@ -35,6 +35,8 @@ public:
 
     void advance(std::chrono::milliseconds by) { advanceTo(now_ + by); }
     void advanceTo(Micros until);
+    // Time passes inside a handler that holds the thread: nothing is served meanwhile.
+    void spend(std::chrono::milliseconds by) { now_ += by; }
 
 private:
     Micros now_{0};

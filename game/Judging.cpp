@@ -1,0 +1,73 @@
+// The player's presses, judged at once against the pads shown, and the answer timer that
+// decides the round three seconds after the last press.
+#include "Memory.h"
+
+#include "Pads.h"
+
+#include <limits>
+
+namespace virel {
+
+void MEMORY::PadPress(int pad)
+{
+    Entry += Pads()[static_cast<std::size_t>(pad - 1)].digit;
+    Timer2.setEnabled(false);
+    if (Entry.size() > Answer.size()) {
+        AddScore = False;
+        Entry.truncate(Answer.size());
+    } else {
+        AddScore = True;
+    }
+    if (AddScore == -1) {
+        if (Entry != Answer.left(Entry.size())) {
+            GAMEFIN();
+            BeepYesNo = False;
+            StopGame();
+        } else {
+            BeepYesNo = True;
+            Timer2.setEnabled(true);
+            // The score stops at the top of its range; the game goes on.
+            if (Score < std::numeric_limits<Integer>::max())
+                Score = static_cast<Integer>(Score + 1);
+            ShowScore();
+        }
+    }
+    Timer2.setEnabled(true);
+}
+
+void MEMORY::Form_KeyPress(const Integer& KeyAscii)
+{
+    if (KeyAscii < 49 || KeyAscii > 52)
+        return;
+    const int pad = KeyAscii - 48;
+    cues_.PlayCue(QString::fromLatin1(Pads()[static_cast<std::size_t>(pad - 1)].cue));
+    switch (pad) {
+    case 1: Lbl1_Click(); break;
+    case 2: Lbl2_Click(); break;
+    case 3: Lbl3_Click(); break;
+    default: Lbl4_Click(); break;
+    }
+}
+
+void MEMORY::Timer2_Timer()
+{
+    if (Entry.size() > Answer.size())
+        Entry.truncate(Answer.size());
+    if (LightsDone == -1 && GAMEOVER == 0) {
+        if (Entry == Answer) {
+            NumOfCalls = 0;
+            LightsDone = False;
+            Amount = static_cast<Integer>(Amount + 1);
+            Entry.clear();
+            Answer.clear();
+            StartShow();
+        } else {
+            StopGame();
+        }
+    }
+    Entry.clear();
+    Answer.clear();
+    Timer2.setEnabled(false);
+}
+
+} // namespace virel

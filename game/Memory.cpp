@@ -1,0 +1,94 @@
+#include "Memory.h"
+
+#include "MenuCommands.h"
+
+#include <cstdint>
+
+namespace virel {
+
+using namespace std::chrono_literals;
+
+MEMORY::MEMORY(const MemoryServices& services, MemoryView& view)
+    : timers_(services.timers), dialogs_(services.dialogs), cues_(services.cues),
+      timeOfDay_(services.timeOfDay), randomness_(services.randomness), settings_(services.settings),
+      view_(view),
+      Timer1(timers_, 200ms, [this] { Timer1_Timer(); }),
+      Timer2(timers_, 3000ms, [this] { Timer2_Timer(); }),
+      Timer3(timers_, 200ms, [this] { Timer3_Timer(); }),
+      Timer4(timers_, 1ms, [this] { Timer4_Timer(); }, true, Timer::Kind::Watcher),
+      Timer6(timers_, 1ms, [this] { Timer6_Timer(); })
+{
+}
+
+const Timer& MEMORY::timer(int number) const
+{
+    switch (number) {
+    case 1: return Timer1;
+    case 2: return Timer2;
+    case 3: return Timer3;
+    case 4: return Timer4;
+    default: return Timer6;
+    }
+}
+
+void MEMORY::Form_Load()
+{
+    GAMEOVER = True;
+    Amount = 1;
+    Lit = 0;
+    LightsDone = False;
+    NumOfCalls = 0;
+}
+
+void MEMORY::JUGAR_Click()
+{
+    // The start pause: a busy count that holds the thread; the empty asm keeps the compiler
+    // from dropping it.
+    for (std::int32_t i = 1; i <= 4000000; i = i + 1)
+        asm volatile("" : "+r"(i));
+    Score = 0;
+    ShowScore();
+    Answer.clear();
+    Entry.clear();
+    NumOfCalls = 0;
+    Amount = 1;
+    view_.SetJugarEnabled(false);
+    GAMEOVER = False;
+    OnOff = True;
+    Timer2.setEnabled(false);
+    LightsDone = False;
+    // A game never ends silently: an entry left incomplete says why the game ended.
+    BeepYesNo = True;
+    StartShow();
+}
+
+void MEMORY::StartShow()
+{
+    Timer6.setEnabled(true);
+}
+
+void MEMORY::ShowScore()
+{
+    view_.SetScoreCaption(QString::number(Score));
+}
+
+void MEMORY::BUENOS_Click()
+{
+    virel::BUENOS_Click(dialogs_);
+}
+
+void MEMORY::ACERCA_Click()
+{
+    virel::ACERCA_Click(dialogs_);
+}
+
+void MEMORY::SALIR_Click()
+{
+    virel::SALIR_Click(dialogs_, settings_, [this] {
+        // Nothing may run once the program ends.
+        timers_.hold();
+        view_.EndProgram();
+    });
+}
+
+} // namespace virel

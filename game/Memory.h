@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Integer.h"
+#include "MemoryView.h"
+
+#include "Chance.h"
+#include "CuePlayer.h"
+#include "Dialogs.h"
+#include "Settings.h"
+#include "TimerService.h"
+
+#include <QString>
+
+namespace virel {
+
+// The services the game runs on; tests give it a manual clock and scripted chance.
+struct MemoryServices {
+    TimerService& timers;
+    Dialogs& dialogs;
+    CuePlayer& cues;
+    const TimeOfDay& timeOfDay;
+    Randomness& randomness;
+    const Settings& settings;
+};
+
+// The main window's game: its state, its timers and its handlers. The window forwards events here
+// and shows what the game sets through the view.
+class MEMORY {
+public:
+    MEMORY(const MemoryServices& services, MemoryView& view);
+
+    // Game state.
+    Integer Amount = 0;
+    Integer NumOfCalls = 0;
+    Integer Lit = 0;
+    Flag OnOff = False;
+    Flag LightsDone = False;
+    Flag GAMEOVER = False;
+    QString Answer;
+    QString Entry;
+    Integer Score = 0;
+    Flag BeepYesNo = False;
+    Flag AddScore = False;
+
+    // Window events and menu commands.
+    void Form_Load();
+    void JUGAR_Click();
+    void BUENOS_Click();
+    void ACERCA_Click();
+    void SALIR_Click();
+    void Lbl1_Click() { PadPress(1); }
+    void Lbl2_Click() { PadPress(2); }
+    void Lbl3_Click() { PadPress(3); }
+    void Lbl4_Click() { PadPress(4); }
+    void Lbl1_DblClick() { Lbl1_Click(); }
+    void Lbl2_DblClick() { Lbl2_Click(); }
+    void Lbl3_DblClick() { Lbl3_Click(); }
+    void Lbl4_DblClick() { Lbl4_Click(); }
+    void Form_KeyPress(const Integer& KeyAscii);
+
+    void GAMEFIN();
+
+    const Timer& timer(int number) const;
+
+private:
+    void StartShow();
+    void PadsOff();
+    void StopGame();
+    void PadPress(int pad);
+    void ShowScore();
+
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void Timer4_Timer();
+    void Timer6_Timer();
+
+    TimerService& timers_;
+    Dialogs& dialogs_;
+    CuePlayer& cues_;
+    const TimeOfDay& timeOfDay_;
+    Randomness& randomness_;
+    const Settings& settings_;
+    MemoryView& view_;
+
+    Timer Timer1;
+    Timer Timer2;
+    Timer Timer3;
+    Timer Timer4;
+    Timer Timer6;
+};
+
+} // namespace virel

@@ -1,0 +1,178 @@
+#include "MemoryWindow.h"
+
+#include "PadLabel.h"
+#include "Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+
+namespace virel {
+
+namespace {
+
+// The client area: the sky picture drawn unscaled from its top-left corner over black.
+class Sky final : public QWidget {
+public:
+    explicit Sky(QWidget* parent) : QWidget(parent), picture_(QStringLiteral(":/pictures/sky.png"))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        painter.drawPixmap(0, 0, picture_);
+    }
+
+private:
+    QPixmap picture_;
+};
+
+QLabel* TextLabel(QWidget* parent, const QString& text, const QRect& place, const QColor& colour, double points)
+{
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(place);
+    label->setFont(DesignFont(points, true));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+} // namespace
+
+MemoryWindow::MemoryWindow(const MemoryServices& services, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      timers_(services.timers)
+{
+    setWindowTitle(QStringLiteral(" VIREL"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/virel.png")));
+    buildControls();
+    buildMenu();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setFocusPolicy(Qt::StrongFocus);
+    memory_ = std::make_unique<MEMORY>(services, static_cast<MemoryView&>(*this));
+    memory_->Form_Load();
+}
+
+MemoryWindow::~MemoryWindow() = default;
+
+void MemoryWindow::buildControls()
+{
+    auto* sky = new Sky(this);
+    sky->setFixedSize(Px(5445), Px(2040));
+    setCentralWidget(sky);
+
+    const int padLefts[] = {1365, 2085, 2805, 3525};
+    for (std::size_t i = 0; i < pads_.size(); ++i) {
+        auto* pad = new PadLabel(sky);
+        pad->setGeometry(TwipsRect(padLefts[i], 195, 615, 495));
+        pads_[i] = pad;
+    }
+    connect(pads_[0], &PadLabel::Click, this, [this] { timers_.noteActivity(); memory_->Lbl1_Click(); });
+    connect(pads_[1], &PadLabel::Click, this, [this] { timers_.noteActivity(); memory_->Lbl2_Click(); });
+    connect(pads_[2], &PadLabel::Click, this, [this] { timers_.noteActivity(); memory_->Lbl3_Click(); });
+    connect(pads_[3], &PadLabel::Click, this, [this] { timers_.noteActivity(); memory_->Lbl4_Click(); });
+    connect(pads_[0], &PadLabel::DblClick, this, [this] { timers_.noteActivity(); memory_->Lbl1_DblClick(); });
+    connect(pads_[1], &PadLabel::DblClick, this, [this] { timers_.noteActivity(); memory_->Lbl2_DblClick(); });
+    connect(pads_[2], &PadLabel::DblClick, this, [this] { timers_.noteActivity(); memory_->Lbl3_DblClick(); });
+    connect(pads_[3], &PadLabel::DblClick, this, [this] { timers_.noteActivity(); memory_->Lbl4_DblClick(); });
+
+    TextLabel(sky, QStringLiteral("1"), TwipsRect(1590, 840, 165, 300), QColor(0xFF, 0x00, 0x00), 12);
+    TextLabel(sky, QStringLiteral("2"), TwipsRect(2310, 840, 165, 300), QColor(0xFF, 0xFF, 0x00), 12);
+    TextLabel(sky, QStringLiteral("3"), TwipsRect(3030, 840, 165, 300), QColor(0x00, 0x00, 0xFF), 12);
+    TextLabel(sky, QStringLiteral("4"), TwipsRect(3780, 840, 165, 300), QColor(0x00, 0xC0, 0x00), 12);
+
+    const QColor text = palette().color(QPalette::WindowText);
+    auto* puntos = TextLabel(sky, QStringLiteral("PUNTOS"), TwipsRect(1680, 1335, 1125, 360), text, 9.75);
+    puntos->setFrameShape(QFrame::Box);
+    puntos->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LblScore = TextLabel(sky, QStringLiteral("0"), TwipsRect(2940, 1335, 975, 360), text, 9.75);
+    LblScore->setFrameShape(QFrame::Box);
+    LblScore->setAlignment(Qt::AlignCenter);
+}
+
+void MemoryWindow::buildMenu()
+{
+    QMenu* OPC = menuBar()->addMenu(QStringLiteral("&OPCIONES"));
+    auto item = [&](const char* name, const QString& caption, const QKeySequence& shortcut, void (MEMORY::*handler)()) {
+        QAction* action = OPC->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, [this, handler] {
+            timers_.noteActivity();
+            ((*memory_).*handler)();
+        });
+        return action;
+    };
+    JUGAR = item("JUGAR", QStringLiteral("&JUGAR"), QKeySequence(Qt::Key_F2), &MEMORY::JUGAR_Click);
+    OPC->addSeparator()->setObjectName(QStringLiteral("NADA2"));
+    item("BUENOS", QStringLiteral("LOS &MEJORES"), QKeySequence(Qt::Key_F3), &MEMORY::BUENOS_Click);
+    OPC->addSeparator()->setObjectName(QStringLiteral("NADA"));
+    item("ACERCA", QStringLiteral("ACERCA DE ..."), QKeySequence(Qt::CTRL | Qt::Key_A), &MEMORY::ACERCA_Click);
+    item("SALIR", QStringLiteral("&SALIR"), QKeySequence(Qt::CTRL | Qt::Key_X), &MEMORY::SALIR_Click);
+}
+
+QAction& MemoryWindow::action(const QString& name) const
+{
+    return *findChild<QAction*>(name);
+}
+
+void MemoryWindow::keyPressEvent(QKeyEvent* event)
+{
+    const QString text = event->text();
+    if (text.size() != 1) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    timers_.noteActivity();
+    const Integer KeyAscii = static_cast<Integer>(text.at(0).unicode());
+    memory_->Form_KeyPress(KeyAscii);
+}
+
+void MemoryWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (const QScreen* screen = this->screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void MemoryWindow::SetPadColor(int pad, const QColor& colour)
+{
+    pads_[static_cast<std::size_t>(pad - 1)]->setBackColor(colour);
+}
+
+void MemoryWindow::SetScoreCaption(const QString& caption)
+{
+    LblScore->setText(caption);
+}
+
+void MemoryWindow::SetJugarEnabled(bool enabled)
+{
+    JUGAR->setEnabled(enabled);
+}
+
+void MemoryWindow::EndProgram()
+{
+    close();
+    QCoreApplication::quit();
+}
+
+} // namespace virel

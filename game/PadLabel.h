@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLabel>
+
+namespace virel {
+
+// A pad: an opaque label with a thin border whose back colour the game sets. A double click
+// gives one Click and one DblClick.
+class PadLabel final : public QLabel {
+    Q_OBJECT
+public:
+    explicit PadLabel(QWidget* parent = nullptr);
+    void setBackColor(const QColor& colour);
+    QColor backColor() const { return colour_; }
+
+signals:
+    void Click();
+    void DblClick();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QColor colour_{0, 0, 0};
+    bool pressed_ = false;
+};
+
+} // namespace virel
