@@ -63,6 +63,7 @@ public:
     const Timer& timer(int number) const;
 
 private:
+    friend struct MemoryProbe; // tests reach the private operations through it
     void StartShow();
     void PadsOff();
     void StopGame();

@@ -43,10 +43,8 @@ void TimerService::remove(Timer& timer)
 
 void TimerService::switched(Timer& timer, bool on)
 {
-    if (watcherDepth_ == 0 && !dirty_) {
-        dirty_ = true;
-        wakeWatchers();
-    }
+    if (watcherDepth_ == 0)
+        markDirty();
     if (on && !timer.enabled_) {
         timer.due_ = base() + timer.interval_;
         timer.order_ = ++order_;
@@ -57,22 +55,24 @@ void TimerService::switched(Timer& timer, bool on)
 
 void TimerService::noteActivity()
 {
-    if (dirty_)
-        return;
-    dirty_ = true;
-    wakeWatchers();
+    markDirty();
     changed();
 }
 
-void TimerService::wakeWatchers()
+void TimerService::markDirty()
 {
+    if (dirty_)
+        return;
+    dirty_ = true;
     // A sleeping watcher's ticks were skipped, not lost: it is due at the latest tick of its
-    // rhythm that has passed, as if it had gone on ticking unseen.
+    // rhythm that has passed, ordered as if it had just been set, as it would be had it gone
+    // on ticking unseen.
     const Micros now = base();
     for (Timer* timer : timers_) {
         if (timer->kind_ != Timer::Kind::Watcher || !timer->enabled_ || timer->due_ >= now)
             continue;
         timer->due_ += timer->interval_ * ((now - timer->due_) / timer->interval_);
+        timer->order_ = ++order_;
     }
 }
 
@@ -124,7 +124,7 @@ bool TimerService::serveNext(Micros limit)
         dirty_ = false;
         ++watcherDepth_;
     } else {
-        dirty_ = true;
+        markDirty();
     }
     const auto alive = alive_;
     const auto onTick = timer->onTick_; // the handler may destroy its own timer

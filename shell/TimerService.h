@@ -66,7 +66,7 @@ private:
     void add(Timer& timer);
     void remove(Timer& timer);
     void switched(Timer& timer, bool on);
-    void wakeWatchers();
+    void markDirty();
     Micros base() const;
     void changed();
     Timer* firstDue(Micros limit) const;

@@ -1,0 +1,383 @@
+// A whole game on a manual clock: what the player sees, hears and scores, to the millisecond.
+#include "GameFixture.h"
+
+#include <QTest>
+
+using namespace virel;
+
+namespace {
+const QString ScoreTitle = QStringLiteral("JUEGO TERMINADO");
+const QString TimeOut = QStringLiteral("FIN DEL JUEGO|DEMASIADO TIEMPO PARA PENSAR  ...|48");
+QString ScoreBox(int score) { return QStringLiteral("JUEGO TERMINADO|TU PUNTAJE ES DE %1|64").arg(score); }
+const QString NameEntry = QStringLiteral("modal|%1").arg(static_cast<int>(ModalWindow::PUNTAJE));
+} // namespace
+
+class MemoryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void loadLeavesNoGameAndOnlyTheWatcher();
+    void startResetsAndArmsThePresentation();
+    void roundLightsOnePadEvery400ms_data();
+    void roundLightsOnePadEvery400ms();
+    void correctGameScoresTriangleNumbers_data();
+    void correctGameScoresTriangleNumbers();
+    void pressDuringPresentationJudgedAgainstPadsShown_data();
+    void pressDuringPresentationJudgedAgainstPadsShown();
+    void pressAfterCompleteEntryIsDroppedAndDelaysNextRound();
+    void incompleteEntryTimesOut_data();
+    void incompleteEntryTimesOut();
+    void wrongPressShowsScoreAndAboveThirtyNameEntry_data();
+    void wrongPressShowsScoreAndAboveThirtyNameEntry();
+    void noTimeOutWhileScoreBoxIsOpen();
+    void stopGameTwiceEqualsOnce();
+    void padLeftLitGoesDarkAtNextGamesFirstLighting();
+    void keysSoundTheirToneClicksAreSilent();
+    void otherKeysAreIgnored();
+    void scoreStopsAtItsLimit();
+    void farewellThenEnd();
+};
+
+void MemoryTest::loadLeavesNoGameAndOnlyTheWatcher()
+{
+    Game g;
+    QCOMPARE(g.memory.GAMEOVER, True);
+    QCOMPARE(g.memory.Amount, 1);
+    QCOMPARE(g.memory.LightsDone, False);
+    for (int timer : {1, 2, 3, 6})
+        QVERIFY(!g.memory.timer(timer).enabled());
+    QVERIFY(g.memory.timer(4).enabled());
+    g.wait(10000);
+    QVERIFY(g.view.lights.isEmpty());
+    QCOMPARE(g.view.score, QStringLiteral("0"));
+    QVERIFY(g.dialogs.shown.isEmpty());
+}
+
+void MemoryTest::startResetsAndArmsThePresentation()
+{
+    Game g;
+    g.memory.Score = 12;
+    g.view.score = QStringLiteral("12");
+    g.memory.JUGAR_Click();
+    QCOMPARE(g.view.score, QStringLiteral("0"));
+    QVERIFY(!g.view.jugar);
+    QCOMPARE(g.memory.GAMEOVER, False);
+    QCOMPARE(g.memory.OnOff, True);
+    QCOMPARE(g.memory.Amount, 1);
+    QCOMPARE(g.memory.NumOfCalls, 0);
+    QVERIFY(g.memory.Answer.isEmpty() && g.memory.Entry.isEmpty());
+    QVERIFY(g.memory.timer(6).enabled());
+    QVERIFY(!g.memory.timer(2).enabled());
+}
+
+void MemoryTest::roundLightsOnePadEvery400ms_data()
+{
+    QTest::addColumn<int>("pads");
+    QTest::addColumn<QList<int>>("picks");
+    QTest::newRow("first round") << 1 << QList<int>{3};
+    QTest::newRow("the same pad twice in a row") << 2 << QList<int>{2, 2};
+    QTest::newRow("five pads") << 5 << QList<int>{4, 1, 3, 2, 4};
+}
+
+void MemoryTest::roundLightsOnePadEvery400ms()
+{
+    QFETCH(int, pads);
+    QFETCH(QList<int>, picks);
+    Game g;
+    g.picks.pads.assign(picks.begin(), picks.end());
+    g.memory.JUGAR_Click();
+    g.memory.Amount = static_cast<Integer>(pads);
+    const long long start = g.ms();
+
+    g.wait(400 * pads + 1);
+    QCOMPARE(g.memory.LightsDone, False);
+    g.wait(1);
+
+    QStringList expected;
+    QStringList tones;
+    QString answer;
+    for (int k = 1; k <= pads; ++k) {
+        const int pad = picks[k - 1];
+        expected << QStringLiteral("lit %1@%2").arg(pad).arg(start + 400 * k - 199)
+                 << QStringLiteral("dark@%1").arg(start + 400 * k + 1);
+        tones << QStringLiteral("A%1.wav").arg(pad);
+        answer += QString::number(pad);
+    }
+    QCOMPARE(g.view.lights, expected);
+    QCOMPARE(g.cues.played, tones);
+    QCOMPARE(g.memory.Answer, answer);
+    QCOMPARE(g.picks.seeds.size(), pads); // reseeded before every pick
+    // The answer phase opens right after the last pad went dark.
+    QCOMPARE(g.memory.LightsDone, True);
+    QVERIFY(g.memory.timer(2).enabled());
+    QVERIFY(!g.memory.timer(1).enabled() && !g.memory.timer(6).enabled());
+}
+
+void MemoryTest::correctGameScoresTriangleNumbers_data()
+{
+    QTest::addColumn<int>("rounds");
+    QTest::newRow("one round") << 1;
+    QTest::newRow("three rounds") << 3;
+    QTest::newRow("eight rounds") << 8;
+}
+
+void MemoryTest::correctGameScoresTriangleNumbers()
+{
+    QFETCH(int, rounds);
+    Game g;
+    g.picks.pads = {1, 2, 3, 4, 4, 3, 2, 1, 2, 4, 1, 3, 3, 1, 4, 2, 1, 1, 2, 2, 3, 3, 4, 4, 1, 4, 2, 3, 1, 2, 3, 4, 1, 2, 3, 4};
+    g.memory.JUGAR_Click();
+    long long lastPress = 0;
+    for (int round = 1; round <= rounds; ++round) {
+        g.waitForAnswerPhase();
+        QCOMPARE(g.memory.Answer.size(), round);
+        if (round > 1) // 3000 ms after the last press the next pad lights a presentation later
+            QCOMPARE(g.view.lights.at(g.view.lights.size() - 2 * round), QStringLiteral("lit %1@%2").arg(g.memory.Answer.at(0)).arg(lastPress + 3000 + 1 + 200));
+        g.wait(500);
+        for (QChar digit : QString(g.memory.Answer)) {
+            g.press(digit);
+            g.wait(100);
+        }
+        lastPress = g.ms() - 100;
+        QCOMPARE(g.view.score, QString::number(round * (round + 1) / 2));
+        g.wait(2900);
+    }
+    QCOMPARE(g.memory.Amount, rounds + 1);
+    QCOMPARE(g.memory.Score, rounds * (rounds + 1) / 2);
+    QVERIFY(g.dialogs.shown.isEmpty());
+}
+
+void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown_data()
+{
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<bool>("over");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("matching the pads shown") << "1" << 1 << false << "1";
+    QTest::newRow("ahead of the pads shown") << "123" << 2 << false << "12";
+    QTest::newRow("contradicting a pad shown") << "2" << 0 << true << "";
+}
+
+void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown()
+{
+    QFETCH(QString, presses);
+    QFETCH(int, score);
+    QFETCH(bool, over);
+    QFETCH(QString, entry);
+    Game g;
+    g.picks.pads = {1, 2, 3};
+    g.memory.JUGAR_Click();
+    g.memory.Amount = 3;
+    g.wait(700); // pads 1 and 2 have been shown, pad 3 not yet
+    QCOMPARE(g.memory.Answer, QStringLiteral("12"));
+    g.press(presses);
+    QCOMPARE(g.memory.Score, score);
+    QCOMPARE(g.memory.GAMEOVER != False, over);
+    QCOMPARE(g.memory.Entry, entry);
+    QCOMPARE(g.dialogs.shown, over ? QStringList{ScoreBox(0)} : QStringList{});
+    if (!over) { // the presentation goes on and the press's answer window is cancelled
+        g.wait(600);
+        QCOMPARE(g.memory.Answer, QStringLiteral("123"));
+    }
+}
+
+void MemoryTest::pressAfterCompleteEntryIsDroppedAndDelaysNextRound()
+{
+    Game g;
+    g.memory.JUGAR_Click();
+    g.waitForAnswerPhase();
+    g.press(g.memory.Answer);
+    g.wait(1000);
+    g.press(QStringLiteral("3"));
+    QCOMPARE(g.memory.Score, 1);
+    QCOMPARE(g.memory.AddScore, False);
+    QCOMPARE(g.memory.GAMEOVER, False);
+    const long long lastPress = g.ms();
+    g.wait(2999);
+    QCOMPARE(g.memory.Amount, 1);
+    g.wait(1);
+    QCOMPARE(g.memory.Amount, 2);
+    g.wait(1 + 200);
+    QCOMPARE(g.view.lights.last(), QStringLiteral("lit 1@%1").arg(lastPress + 3201));
+}
+
+void MemoryTest::incompleteEntryTimesOut_data()
+{
+    QTest::addColumn<bool>("correctPressFirst");
+    QTest::addColumn<int>("score");
+    QTest::newRow("no press at all") << false << 0;
+    QTest::newRow("after a correct press") << true << 0;
+    QTest::newRow("high score, no press") << false << 40;
+}
+
+void MemoryTest::incompleteEntryTimesOut()
+{
+    QFETCH(bool, correctPressFirst);
+    QFETCH(int, score);
+    Game g;
+    g.picks.pads = {1, 2, 1, 3, 4};
+    g.memory.JUGAR_Click();
+    g.memory.Score = static_cast<Integer>(score);
+    g.waitForAnswerPhase();
+    g.press(g.memory.Answer);
+    g.wait(3000);
+    g.waitForAnswerPhase(); // round 2: "21"
+    if (correctPressFirst)
+        g.press(QStringLiteral("2"));
+    g.wait(2999);
+    QCOMPARE(g.memory.GAMEOVER, False);
+    g.wait(1);
+    QCOMPARE(g.memory.GAMEOVER, True);
+    QVERIFY(g.view.jugar);
+    // A game never ends silently, and a time-out never shows the score or asks for a name.
+    QCOMPARE(g.dialogs.shown, QStringList{TimeOut});
+    QVERIFY(!g.cues.played.contains(QStringLiteral("APLAUSO.wav")));
+}
+
+void MemoryTest::wrongPressShowsScoreAndAboveThirtyNameEntry_data()
+{
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("applause");
+    QTest::newRow("no points") << 0 << QStringList{ScoreBox(0)} << false;
+    QTest::newRow("30 points") << 30 << QStringList{ScoreBox(30)} << false;
+    QTest::newRow("31 points") << 31 << QStringList{ScoreBox(31), NameEntry} << true;
+}
+
+void MemoryTest::wrongPressShowsScoreAndAboveThirtyNameEntry()
+{
+    QFETCH(int, score);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, applause);
+    Game g;
+    g.picks.pads = {2};
+    g.memory.JUGAR_Click();
+    g.waitForAnswerPhase();
+    g.memory.Score = static_cast<Integer>(score);
+    g.cues.played.clear();
+    g.press(QStringLiteral("4"));
+    QCOMPARE(g.dialogs.shown, shown);
+    // The key's tone comes first, then the applause as the name entry opens.
+    const QStringList heard = applause ? QStringList{"A4.wav", "APLAUSO.wav"} : QStringList{"A4.wav"};
+    QCOMPARE(g.cues.played, heard);
+    QCOMPARE(g.memory.GAMEOVER, True);
+    QCOMPARE(g.memory.Score, score);
+    QVERIFY(g.view.jugar);
+    g.wait(10000);
+    QCOMPARE(g.dialogs.shown, shown);
+}
+
+void MemoryTest::noTimeOutWhileScoreBoxIsOpen()
+{
+    Game g;
+    g.picks.pads = {1, 1, 2};
+    g.memory.JUGAR_Click();
+    g.waitForAnswerPhase();
+    g.press(g.memory.Answer);
+    g.wait(3000);
+    g.waitForAnswerPhase();
+    g.press(QStringLiteral("1")); // correct: a time-out would now say so
+    g.memory.Score = 40;
+    g.dialogs.whileOpen = [&g] { g.wait(10000); };
+    g.press(QStringLiteral("1")); // wrong
+    QCOMPARE(g.dialogs.shown, (QStringList{ScoreBox(40), NameEntry}));
+}
+
+void MemoryTest::stopGameTwiceEqualsOnce()
+{
+    auto stopped = [](int times) {
+        Game g;
+        g.memory.JUGAR_Click();
+        g.memory.Amount = 3;
+        g.wait(300);
+        g.memory.BeepYesNo = False;
+        for (int i = 0; i < times; ++i)
+            MemoryProbe::StopGame(g.memory);
+        const MEMORY& m = g.memory;
+        return QStringList{QString::number(m.GAMEOVER), QString::number(m.LightsDone), QString::number(m.NumOfCalls),
+                           QString::number(m.Lit), QString::number(m.Amount), m.Entry, m.Answer, QString::number(m.Score),
+                           QString::number(g.view.jugar), QString::number(g.timers.nextDue().has_value() && *g.timers.nextDue() < g.clock.now() + std::chrono::milliseconds(2)),
+                           QString::number(g.dialogs.shown.size())};
+    };
+    QCOMPARE(stopped(2), stopped(1));
+}
+
+void MemoryTest::padLeftLitGoesDarkAtNextGamesFirstLighting()
+{
+    Game g;
+    g.picks.pads = {3, 2};
+    g.memory.JUGAR_Click();
+    g.memory.Amount = 2;
+    g.wait(300); // pad 3 is lit
+    g.press(QStringLiteral("1"));
+    QCOMPARE(g.memory.GAMEOVER, True);
+    QCOMPARE(g.view.pads[2], QColor(0, 0, 255));
+    g.wait(5000);
+    QCOMPARE(g.view.pads[2], QColor(0, 0, 255));
+    g.memory.JUGAR_Click();
+    QCOMPARE(g.view.pads[2], QColor(0, 0, 255));
+    g.wait(201);
+    QCOMPARE(g.view.pads[1], QColor(255, 255, 0));
+    QCOMPARE(g.view.pads[2], QColor(0, 0, 0));
+}
+
+void MemoryTest::keysSoundTheirToneClicksAreSilent()
+{
+    Game g;
+    g.press(QStringLiteral("1234"));
+    QCOMPARE(g.cues.played, (QStringList{"A1.wav", "A2.wav", "A3.wav", "A4.wav"}));
+    g.memory.Lbl2_Click();
+    g.memory.Lbl3_DblClick();
+    QCOMPARE(g.cues.played.size(), 4);
+    QVERIFY(g.view.lights.isEmpty());
+    // Without a game the presses change nothing visible; the answer timer fires once and empties.
+    QVERIFY(g.memory.timer(2).enabled());
+    g.wait(3000);
+    QVERIFY(!g.memory.timer(2).enabled());
+    QVERIFY(g.memory.Entry.isEmpty());
+    QVERIFY(g.dialogs.shown.isEmpty());
+}
+
+void MemoryTest::otherKeysAreIgnored()
+{
+    Game g;
+    g.memory.JUGAR_Click();
+    g.waitForAnswerPhase();
+    for (int key : {48, 53, 65, 13, 27, 32, 0x00E1})
+        g.memory.Form_KeyPress(static_cast<Integer>(key));
+    QVERIFY(g.cues.played.size() == 1);
+    QVERIFY(g.memory.Entry.isEmpty());
+    QCOMPARE(g.memory.GAMEOVER, False);
+}
+
+void MemoryTest::scoreStopsAtItsLimit()
+{
+    Game g;
+    g.memory.JUGAR_Click();
+    g.waitForAnswerPhase();
+    g.memory.Score = 32767;
+    g.press(g.memory.Answer);
+    QCOMPARE(g.memory.Score, 32767);
+    QCOMPARE(g.view.score, QStringLiteral("32767"));
+    g.wait(3000);
+    QCOMPARE(g.memory.Amount, 2); // the game goes on
+}
+
+void MemoryTest::farewellThenEnd()
+{
+    Game g;
+    g.settings.SupportPhone = QStringLiteral("555-0100");
+    g.memory.JUGAR_Click();
+    bool endedBeforeOk = true;
+    g.dialogs.whileOpen = [&] { endedBeforeOk = g.view.ended; };
+    g.memory.SALIR_Click();
+    QVERIFY(!endedBeforeOk);
+    QVERIFY(g.view.ended);
+    QCOMPARE(g.dialogs.shown.size(), 1);
+    QVERIFY(g.dialogs.shown[0].startsWith(QStringLiteral("GRACIAS POR USAR ESTE JUEGO|CONSULTAS Y SUGERENCIAS :  555-0100\r\r")));
+    QVERIFY(g.dialogs.shown[0].endsWith(QStringLiteral("|4160")));
+    g.wait(10000); // nothing runs once the program ends
+    QVERIFY(g.view.lights.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(MemoryTest)
+#include "tst_memory.moc"
