@@ -1,0 +1,24 @@
+#include "Program.h"
+
+#include <QTimer>
+
+namespace virel {
+
+Program::Program(int& argc, char** argv)
+    : app_(argc, argv), folder_(QCoreApplication::applicationDirPath()), settings_(Settings::Load(folder_)),
+      cues_(folder_),
+      dialogs_(folder_, settings_, clock_, [this] { return window_->memory().Score; })
+{
+    dialogs_.setInner(held_);
+    window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, cues_, timeOfDay_, randomness_, settings_});
+}
+
+int Program::run()
+{
+    window_->show();
+    // The sound device is opened once the first frame is on the screen, never before it.
+    QTimer::singleShot(0, &app_, [this] { cues_.warmUp(); });
+    return app_.exec();
+}
+
+} // namespace virel

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "AppDialogs.h"
+#include "Chance.h"
+#include "Clock.h"
+#include "MemoryWindow.h"
+#include "QtTimerDriver.h"
+#include "SdlCuePlayer.h"
+#include "Settings.h"
+#include "TimerService.h"
+
+#include <QApplication>
+
+#include <memory>
+
+namespace virel {
+
+// The one program object: the services, the main window, and the event loop that drives them.
+class Program {
+public:
+    Program(int& argc, char** argv);
+    int run();
+
+private:
+    QApplication app_;
+    QString folder_;
+    Settings settings_;
+    SteadyClock clock_;
+    TimerService timers_{clock_};
+    QtTimerDriver driver_{timers_};
+    SystemTimeOfDay timeOfDay_;
+    MixedRandomness randomness_;
+    SdlCuePlayer cues_;
+    AppDialogs dialogs_;
+    HeldDialogs held_{dialogs_, timers_};
+    std::unique_ptr<MemoryWindow> window_;
+};
+
+} // namespace virel

@@ -1,0 +1,138 @@
+// The main window as the player meets it: its look at load, the menu, mouse and keys.
+#include "GameFixture.h"
+#include "MemoryWindow.h"
+#include "PadLabel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace virel;
+
+namespace {
+struct WindowGame {
+    ManualClock clock;
+    TimerService timers{clock};
+    RecordingDialogs dialogs;
+    RecordingCues cues;
+    ClockTimeOfDay timeOfDay{clock};
+    ScriptedPicks picks;
+    Settings settings;
+    MemoryWindow window{MemoryServices{timers, dialogs, cues, timeOfDay, picks, settings}};
+    WindowGame()
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    MEMORY& memory() { return window.memory(); }
+};
+} // namespace
+
+class MemoryWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void looksAsDesignedAtLoad();
+    void menuHasItsItemsShortcutsAndSeparators();
+    void secondF2DuringThePauseStartsNothing();
+    void clicksArePressesWithoutTone();
+    void doubleClickCountsTwice();
+    void keysReachTheGame();
+    void litPadShowsItsColour();
+};
+
+void MemoryWindowTest::looksAsDesignedAtLoad()
+{
+    WindowGame g;
+    QCOMPARE(g.window.windowTitle(), QStringLiteral(" VIREL"));
+    QCOMPARE(g.window.centralWidget()->size(), QSize(363, 136));
+    QVERIFY(g.window.maximumSize() == g.window.minimumSize()); // not resizable
+    const QRect pads[] = {{91, 13, 41, 33}, {139, 13, 41, 33}, {187, 13, 41, 33}, {235, 13, 41, 33}};
+    for (int pad = 1; pad <= 4; ++pad) {
+        QCOMPARE(g.window.pad(pad).geometry(), pads[pad - 1]);
+        QCOMPARE(g.window.pad(pad).backColor(), QColor(Qt::black));
+    }
+    QCOMPARE(g.window.scoreBox().text(), QStringLiteral("0"));
+    QCOMPARE(g.window.scoreBox().geometry(), QRect(196, 89, 65, 24));
+    for (const char* name : {"JUGAR", "BUENOS", "ACERCA", "SALIR"})
+        QVERIFY(g.window.action(QString::fromLatin1(name)).isEnabled());
+    QVERIFY(g.memory().timer(4).enabled());
+    for (int timer : {1, 2, 3, 6})
+        QVERIFY(!g.memory().timer(timer).enabled());
+}
+
+void MemoryWindowTest::menuHasItsItemsShortcutsAndSeparators()
+{
+    WindowGame g;
+    const QList<QAction*> menus = g.window.menuBar()->actions();
+    QCOMPARE(menus.size(), 1);
+    QCOMPARE(menus[0]->text(), QStringLiteral("&OPCIONES"));
+    QStringList items;
+    for (QAction* action : menus[0]->menu()->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text() + QLatin1Char('|') + action->shortcut().toString());
+    QCOMPARE(items, (QStringList{"&JUGAR|F2", "-", "LOS &MEJORES|F3", "-", "ACERCA DE ...|Ctrl+A", "&SALIR|Ctrl+X"}));
+}
+
+void MemoryWindowTest::secondF2DuringThePauseStartsNothing()
+{
+    WindowGame g;
+    QSignalSpy started(&g.window.action(QStringLiteral("JUGAR")), &QAction::triggered);
+    QTest::keyClick(&g.window, Qt::Key_F2);
+    QTest::keyClick(&g.window, Qt::Key_F2);
+    QCOMPARE(started.count(), 1);
+    QVERIFY(!g.window.action(QStringLiteral("JUGAR")).isEnabled());
+    QCOMPARE(g.memory().GAMEOVER, False);
+    QVERIFY(g.memory().timer(6).enabled());
+}
+
+void MemoryWindowTest::clicksArePressesWithoutTone()
+{
+    WindowGame g;
+    g.memory().JUGAR_Click();
+    g.clock.advance(std::chrono::milliseconds(403));
+    QCOMPARE(g.memory().Answer, QStringLiteral("1"));
+    g.cues.played.clear();
+    QTest::mouseClick(&g.window.pad(1), Qt::LeftButton);
+    QCOMPARE(g.memory().Score, 1);
+    QVERIFY(g.cues.played.isEmpty());
+    QCOMPARE(g.window.scoreBox().text(), QStringLiteral("1"));
+}
+
+void MemoryWindowTest::doubleClickCountsTwice()
+{
+    WindowGame g;
+    g.picks.pads = {3, 3};
+    g.memory().JUGAR_Click();
+    g.memory().Amount = 2;
+    g.clock.advance(std::chrono::milliseconds(803));
+    QCOMPARE(g.memory().Answer, QStringLiteral("33"));
+    // Qt delivers a double click as press, release, double-click, release.
+    QTest::mouseClick(&g.window.pad(3), Qt::LeftButton);
+    QTest::mouseDClick(&g.window.pad(3), Qt::LeftButton);
+    QCOMPARE(g.memory().Entry, QStringLiteral("33"));
+    QCOMPARE(g.memory().Score, 2);
+}
+
+void MemoryWindowTest::keysReachTheGame()
+{
+    WindowGame g;
+    QTest::keyClicks(&g.window, QStringLiteral("2a4"));
+    QCOMPARE(g.cues.played, (QStringList{"A2.wav", "A4.wav"}));
+}
+
+void MemoryWindowTest::litPadShowsItsColour()
+{
+    WindowGame g;
+    g.picks.pads = {4};
+    g.memory().JUGAR_Click();
+    g.clock.advance(std::chrono::milliseconds(201));
+    const QImage shot = g.window.pad(4).grab().toImage();
+    QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), QColor(0, 255, 0));
+    QCOMPARE(QColor(shot.pixel(0, 0)), QColor(0, 0, 0)); // its thin border
+}
+
+QTEST_MAIN(MemoryWindowTest)
+#include "tst_memory_window.moc"
