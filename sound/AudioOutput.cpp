@@ -1,0 +1,66 @@
+#include "AudioOutput.h"
+
+#include "CueFormat.h"
+
+#include <SDL.h>
+
+#include <utility>
+
+namespace virel {
+
+std::optional<AudioOutput> AudioOutput::Open()
+{
+    // Signals belong to the Qt program, not to SDL.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "VIREL");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return std::nullopt;
+
+    SDL_AudioSpec wanted{};
+    wanted.freq = CueFormat::kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = CueFormat::kChannels;
+    wanted.samples = CueFormat::kBufferFrames;
+    SDL_AudioSpec obtained{};
+    // Rate, format and channels stay ours (SDL converts if the hardware differs); the device may
+    // pick its own buffer size.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return std::nullopt;
+    }
+    return AudioOutput(device, obtained.samples);
+}
+
+AudioOutput::AudioOutput(AudioOutput&& other) noexcept
+    : device_(std::exchange(other.device_, 0)), bufferFrames_(other.bufferFrames_)
+{
+}
+
+AudioOutput::~AudioOutput()
+{
+    if (device_ == 0)
+        return;
+    SDL_CloseAudioDevice(device_);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioOutput::play(const std::vector<std::int16_t>& samples)
+{
+    SDL_ClearQueuedAudio(device_);
+    if (!samples.empty())
+        SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * CueFormat::kBytesPerFrame));
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+std::uint32_t AudioOutput::queuedBytes() const
+{
+    return SDL_GetQueuedAudioSize(device_);
+}
+
+bool AudioOutput::lost() const
+{
+    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+}
+
+} // namespace virel
