@@ -1,0 +1,55 @@
+#include "DatabaseError.h"
+
+#include "SqlCipher.h"
+
+namespace virel {
+
+DatabaseFault FaultOfEngineCode(int code, bool writing)
+{
+    switch (code & 0xFF) {
+    case SQLITE_NOTADB: return DatabaseFault::WrongPassword;
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_EMPTY:
+    case SQLITE_SCHEMA: return DatabaseFault::Damaged;
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return DatabaseFault::HeldByOther;
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return DatabaseFault::NotWritable;
+    case SQLITE_CANTOPEN: return writing ? DatabaseFault::NotWritable : DatabaseFault::CannotOpen;
+    case SQLITE_FULL: return DatabaseFault::DiskFull;
+    case SQLITE_IOERR: return DatabaseFault::ReadWriteError;
+    default: return DatabaseFault::Unexpected;
+    }
+}
+
+QString FaultText(const DatabaseError& error)
+{
+    switch (error.fault()) {
+    case DatabaseFault::Missing:
+        return QStringLiteral("EL ARCHIVO DE LA BASE DE DATOS NO ESTÁ EN LA CARPETA DEL PROGRAMA");
+    case DatabaseFault::CannotOpen:
+        return QStringLiteral("NO SE PUEDE ABRIR EL ARCHIVO DE LA BASE DE DATOS");
+    case DatabaseFault::NoPassword:
+        return QStringLiteral("FALTA LA CONTRASEÑA DE LA BASE DE DATOS EN LA CONFIGURACIÓN");
+    case DatabaseFault::WrongPassword:
+        return QStringLiteral("LA CONTRASEÑA NO ABRE LA BASE DE DATOS O EL ARCHIVO ESTÁ DAÑADO");
+    case DatabaseFault::Damaged:
+        return QStringLiteral("EL ARCHIVO DE LA BASE DE DATOS ESTÁ DAÑADO");
+    case DatabaseFault::NoScoreTable:
+        return QStringLiteral("EL ARCHIVO DE LA BASE DE DATOS ESTÁ DAÑADO: LE FALTA LA TABLA DE JUGADORES");
+    case DatabaseFault::HeldByOther:
+        return QStringLiteral("OTRO PROGRAMA ESTÁ USANDO LA BASE DE DATOS");
+    case DatabaseFault::NotWritable:
+        return QStringLiteral("NO SE PUEDE ESCRIBIR EN LA BASE DE DATOS NI EN SU CARPETA");
+    case DatabaseFault::DiskFull:
+        return QStringLiteral("EL DISCO ESTÁ LLENO");
+    case DatabaseFault::ReadWriteError:
+        return QStringLiteral("ERROR AL LEER O ESCRIBIR EL ARCHIVO DE LA BASE DE DATOS");
+    case DatabaseFault::Unexpected:
+        break;
+    }
+    return QStringLiteral("ERROR INESPERADO DE LA BASE DE DATOS (CÓDIGO %1)").arg(error.engineCode());
+}
+
+} // namespace virel

@@ -1,0 +1,149 @@
+#include "ScoreDatabase.h"
+
+#include "DatabaseError.h"
+#include "ProgramFile.h"
+#include "SqlCipher.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cctype>
+
+namespace virel {
+
+namespace {
+
+// Long enough to ride out another program's brief read, short enough not to stall the window.
+constexpr int BusyTimeoutMs = 200;
+
+QString DatabasePath(const QString& programFolder)
+{
+    return ProgramFile(programFolder, QString::fromLatin1(ScoreDatabaseFileName));
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    // Column names are case-insensitive to the engine.
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    });
+}
+
+// Runs `step`, turning an engine error into the player's kind of fault.
+template <typename Step>
+auto Guarded(bool writing, Step&& step)
+{
+    try {
+        return step();
+    } catch (const sql::Error& error) {
+        throw DatabaseError(FaultOfEngineCode(error.code(), writing), error.extendedCode());
+    }
+}
+
+// The insertion query's row set tells which columns the table has.
+void CheckColumns(sql::Statement& rowSet)
+{
+    bool player = false;
+    bool points = false;
+    for (int column = 0; column < rowSet.ColumnCount(); ++column) {
+        player = player || SameName(rowSet.ColumnName(column), "JUGADOR");
+        points = points || SameName(rowSet.ColumnName(column), "PUNTOS");
+    }
+    if (!player || !points)
+        throw DatabaseError(DatabaseFault::NoScoreTable, SQLITE_ERROR);
+}
+
+sql::Statement OpenInsertionRowSet(sql::Connection& database)
+{
+    try {
+        sql::Statement rowSet(database, InsertionQuery);
+        CheckColumns(rowSet);
+        return rowSet;
+    } catch (const sql::Error& error) {
+        // The key has been proven by now, so a plain error here is the missing table.
+        if (error.code() == SQLITE_ERROR)
+            throw DatabaseError(DatabaseFault::NoScoreTable, error.extendedCode());
+        throw DatabaseError(FaultOfEngineCode(error.code(), false), error.extendedCode());
+    }
+}
+
+// Rolls back unless committed, so a failed store leaves the file as it was.
+class Transaction {
+public:
+    explicit Transaction(sql::Connection& database) : database_(database) { database_.Execute("BEGIN"); }
+    ~Transaction()
+    {
+        if (!committed_)
+            sqlite3_exec(database_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Commit()
+    {
+        database_.Execute("COMMIT");
+        committed_ = true;
+    }
+
+private:
+    sql::Connection& database_;
+    bool committed_ = false;
+};
+
+} // namespace
+
+bool ScoreDatabaseExists(const QString& programFolder)
+{
+    return PlainFileExists(DatabasePath(programFolder));
+}
+
+sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& password)
+{
+    const QString path = DatabasePath(programFolder);
+    sql::Connection database;
+    try {
+        // Without the create flag the engine never makes a file that is not there.
+        database = sql::Connection::Open(QFile::encodeName(path).toStdString(), SQLITE_OPEN_READWRITE);
+    } catch (const sql::Error& error) {
+        const bool gone = error.code() == SQLITE_CANTOPEN && !QFileInfo::exists(path);
+        throw DatabaseError(gone ? DatabaseFault::Missing : FaultOfEngineCode(error.code(), false),
+                            error.extendedCode());
+    }
+    // An empty key would read a plain, unprotected file.
+    if (password.isEmpty())
+        throw DatabaseError(DatabaseFault::NoPassword, SQLITE_AUTH);
+
+    Guarded(false, [&] {
+        database.Key(password.toUtf8().toStdString());
+        // The engine falls back to reading only when it may not write the file.
+        if (database.ReadOnly())
+            throw DatabaseError(DatabaseFault::NotWritable, SQLITE_READONLY);
+        database.SetBusyTimeout(BusyTimeoutMs);
+        database.Execute("PRAGMA locking_mode=EXCLUSIVE");
+        database.Execute("PRAGMA synchronous=FULL");
+        // Only a read proves the key.
+        sql::Statement check(database, "SELECT count(*) FROM sqlite_master");
+        check.Step();
+    });
+    // Before any write transaction: on a file without a schema one would create page 1.
+    OpenInsertionRowSet(database);
+    // Takes the exclusive lock now; in exclusive locking mode it is kept until the connection goes.
+    Guarded(false, [&] { database.Execute("BEGIN EXCLUSIVE; COMMIT"); });
+    return database;
+}
+
+void AddScore(sql::Connection& database, const QString& name, std::int16_t points)
+{
+    OpenInsertionRowSet(database);
+    Guarded(true, [&] {
+        Transaction transaction(database);
+        sql::Statement insert(database, "INSERT INTO NOMBRE (JUGADOR, PUNTOS) VALUES (?1, ?2)");
+        insert.BindText(1, name.toUtf8().toStdString());
+        insert.BindInt64(2, points);
+        insert.Step();
+        transaction.Commit();
+    });
+}
+
+} // namespace virel

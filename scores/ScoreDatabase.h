@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Sql.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+namespace virel {
+
+inline constexpr const char* ScoreDatabaseFileName = "VIREL.mdb";
+
+// The two queries, exactly as the program runs them.
+inline constexpr std::string_view BestPlayersQuery = "select JUGADOR,PUNTOS from NOMBRE order by [PUNTOS] DESC; ";
+inline constexpr std::string_view InsertionQuery = "SELECT * FROM NOMBRE;";
+
+// Whether the score database file is in the program folder (hidden files and folders are not).
+bool ScoreDatabaseExists(const QString& programFolder);
+
+// Opens the score database for reading and writing, with the file locked against every other
+// program until the connection goes. Proves the password with a read and checks the table;
+// never creates or changes anything. Throws DatabaseError.
+sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& password);
+
+// Adds one row and makes it durable before returning; on failure the file is as it was.
+// Throws DatabaseError.
+void AddScore(sql::Connection& database, const QString& name, std::int16_t points);
+
+} // namespace virel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "DatabaseError.h"
+
+#include <QString>
+
+namespace virel {
+
+// The texts of the score windows' message boxes.
+inline constexpr const char* MissingDatabaseTitle = "FALTA BASE DE DATOS";
+inline constexpr const char* DatabaseErrorTitle = "ERROR EN LA BASE DE DATOS";
+inline constexpr const char* CannotStoreName = "IMPOSIBLE GUARDAR NOMBRE ...";
+inline constexpr const char* CannotShowBest = "NO PUEDO MOSTRAR LOS MEJORES ...";
+
+// The opening line, then "LLAME AL " and the support number on the next line.
+QString MissingDatabasePrompt(const char* opening, const QString& supportPhone);
+
+// The opening line, the reason, then the support line.
+QString DatabaseErrorPrompt(const char* opening, const DatabaseError& error, const QString& supportPhone);
+
+} // namespace virel
