@@ -1,0 +1,136 @@
+#include "MEJORES.h"
+
+#include "DatabaseError.h"
+#include "ScoreDatabase.h"
+#include "ScoreMessages.h"
+#include "ScoreWindowFrame.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTableView>
+
+namespace virel {
+
+namespace {
+
+void SetUpGrid(QTableView& grid)
+{
+    grid.setGeometry(0, 0, Px(6735), Px(3900));
+    // Disabled: no mouse or keyboard input at all, so nothing is selected, edited, scrolled or resized.
+    grid.setEnabled(false);
+    grid.setSelectionMode(QAbstractItemView::NoSelection);
+    grid.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid.setFocusPolicy(Qt::NoFocus);
+    grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid.setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    grid.setLineWidth(1);
+    grid.setFont(SansSerif(9.75, true));
+    grid.setWordWrap(false);
+
+    // No record selectors.
+    grid.verticalHeader()->hide();
+    QHeaderView& headers = *grid.horizontalHeader();
+    headers.setFont(SansSerif(8.25, true));
+    headers.setSectionResizeMode(QHeaderView::Fixed);
+    headers.setStretchLastSection(true);
+    headers.setHighlightSections(false);
+
+    // Blue on the window background, also in the disabled state the grid is always in.
+    QPalette palette = grid.palette();
+    const QColor background = QApplication::palette().color(QPalette::Active, QPalette::Base);
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Text, QColor(0x00, 0x00, 0xFF));
+        palette.setColor(group, QPalette::Base, background);
+    }
+    grid.setPalette(palette);
+}
+
+} // namespace
+
+MEJORES::MEJORES(const ScoresContext& context)
+    : programFolder_(context.programFolder), settings_(context.settings), timers_(context.clock), driver_(timers_),
+      dialogs_(context.dialogs, timers_), Timer1(timers_, std::chrono::milliseconds(20), [this] { Timer1_Timer(); })
+{
+    SetUpScoreWindow(*this, QStringLiteral("  LOS MEJORES JUGADORES"), {Px(6765), Px(3900)});
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, palette.color(QPalette::Button));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    Data1.setObjectName(QStringLiteral("Data1"));
+    Data1.SetFetchFailed([this](const DatabaseError& error) {
+        ReportError(error);
+        close();
+    });
+
+    GRILLA = new QTableView(this);
+    GRILLA->setObjectName(QStringLiteral("GRILLA"));
+    SetUpGrid(*GRILLA);
+    GRILLA->setModel(&Data1);
+    GRILLA->setColumnWidth(0, Px(4500));
+}
+
+MEJORES::~MEJORES()
+{
+    GRILLA->setModel(nullptr);
+    Release();
+}
+
+void MEJORES::Form_Load()
+{
+    if (!ScoreDatabaseExists(programFolder_)) {
+        dialogs_.MsgBox(MissingDatabasePrompt(CannotShowBest, settings_.SupportPhone), vbCritical,
+                        QString::fromUtf8(MissingDatabaseTitle));
+        Timer1.setEnabled(true);
+        return;
+    }
+    try {
+        database_ = OpenScoreDatabase(programFolder_, settings_.DatabasePassword);
+        auto rowSet = std::make_unique<BestPlayers>(database_);
+        // An empty table leaves the grid empty.
+        rowSet->MoveFirst();
+        Data1.SetRowSet(std::move(rowSet));
+    } catch (const DatabaseError& error) {
+        Release();
+        ReportError(error);
+        Timer1.setEnabled(true);
+    }
+}
+
+void MEJORES::ReportError(const DatabaseError& error)
+{
+    if (error.fault() == DatabaseFault::Missing)
+        dialogs_.MsgBox(MissingDatabasePrompt(CannotShowBest, settings_.SupportPhone), vbCritical,
+                        QString::fromUtf8(MissingDatabaseTitle));
+    else
+        dialogs_.MsgBox(DatabaseErrorPrompt(CannotShowBest, error, settings_.SupportPhone), vbCritical,
+                        QString::fromUtf8(DatabaseErrorTitle));
+}
+
+void MEJORES::Timer1_Timer()
+{
+    close();
+}
+
+void MEJORES::Release()
+{
+    // The row set before its connection.
+    Data1.Clear();
+    database_ = sql::Connection();
+}
+
+void MEJORES::done(int result)
+{
+    Release();
+    QDialog::done(result);
+}
+
+void MEJORES::keyPressEvent(QKeyEvent* event)
+{
+    // Keys do nothing here; the player closes the window with its close box.
+    event->accept();
+}
+
+} // namespace virel

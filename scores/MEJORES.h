@@ -1,0 +1,50 @@
+#pragma once
+
+#include "BestPlayersModel.h"
+#include "Dialogs.h"
+#include "QtTimerDriver.h"
+#include "ScoreWindows.h"
+#include "Sql.h"
+#include "TimerService.h"
+
+#include <QDialog>
+
+class QTableView;
+
+namespace virel {
+
+// The best players window: every stored row, most points first, in a grid that only shows.
+class MEJORES final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit MEJORES(const ScoresContext& context);
+    ~MEJORES() override;
+
+    void Form_Load();
+    void Timer1_Timer();
+
+    void done(int result) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void Release();
+    void ReportError(const DatabaseError& error);
+
+    QString programFolder_;
+    const Settings& settings_;
+    TimerService timers_;
+    QtTimerDriver driver_;
+    HeldDialogs dialogs_; // our own timers wait while a box of ours is open
+    Timer Timer1;
+
+    // The connection and the row set live while the window is open and go when it closes, so
+    // that the name entry window can open the file for itself afterwards.
+    sql::Connection database_;
+    BestPlayersModel Data1;
+    QTableView* GRILLA = nullptr;
+};
+
+} // namespace virel

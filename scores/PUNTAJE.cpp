@@ -1,0 +1,154 @@
+#include "PUNTAJE.h"
+
+#include "DatabaseError.h"
+#include "NameRule.h"
+#include "ScoreDatabase.h"
+#include "ScoreMessages.h"
+#include "ScoreWindowFrame.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace virel {
+
+namespace {
+
+constexpr int KeyEnter = 13;
+
+QPalette Colours(const QPalette& base, QPalette::ColorRole background, QColor backColour, QColor foreColour)
+{
+    QPalette palette = base;
+    palette.setColor(background, backColour);
+    palette.setColor(QPalette::WindowText, foreColour);
+    palette.setColor(QPalette::Text, foreColour);
+    return palette;
+}
+
+} // namespace
+
+PUNTAJE::PUNTAJE(const ScoresContext& context, std::int16_t score)
+    : programFolder_(context.programFolder), settings_(context.settings), score_(score), timers_(context.clock),
+      driver_(timers_), dialogs_(context.dialogs, timers_),
+      Timer1(timers_, std::chrono::milliseconds(40), [this] { Timer1_Timer(); })
+{
+    SetUpScoreWindow(*this, QStringLiteral("BUEN PUNTAJE"), {Px(4680), Px(2700)});
+    setPalette(Colours(palette(), QPalette::Window, Qt::black, Qt::black));
+    setAutoFillBackground(true);
+
+    const QColor magenta(0xFF, 0x00, 0xFF);
+    const QColor blue(0x00, 0x00, 0xFF);
+    const auto label = [&](int index, const QString& text, int left, int top) {
+        auto* control = new QLabel(text, this);
+        control->setObjectName(QStringLiteral("Label1_%1").arg(index));
+        control->setFont(SansSerif(12, true));
+        control->setPalette(Colours(control->palette(), QPalette::Window, Qt::transparent, magenta));
+        control->move(Px(left), Px(top));
+        control->adjustSize(); // sized to its text
+        return control;
+    };
+
+    // Created in tab order.
+    Label1[0] = label(0, QStringLiteral("Ingresa tu Nombre"), 630, 315);
+
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setGeometry(Px(630), Px(735), Px(3480), Px(330));
+    Text1->setMaxLength(40);
+    Text1->setPalette(Colours(Text1->palette(), QPalette::Base, Qt::white, blue));
+    Text1->installEventFilter(this);
+
+    Label1[1] = label(1, QStringLiteral("Tu Puntaje es de :"), 630, 1365);
+
+    SCORELBL = new QLabel(this);
+    SCORELBL->setObjectName(QStringLiteral("SCORELBL"));
+    SCORELBL->setGeometry(Px(630), Px(1890), Px(3510), Px(360));
+    SCORELBL->setFont(SansSerif(12, true));
+    SCORELBL->setFrameStyle(QFrame::Box | QFrame::Plain);
+    SCORELBL->setLineWidth(1);
+    SCORELBL->setAutoFillBackground(true);
+    SCORELBL->setPalette(Colours(SCORELBL->palette(), QPalette::Window, Qt::white, blue));
+
+    setTabOrder(Label1[0], Text1);
+    setTabOrder(Text1, Label1[1]);
+    setTabOrder(Label1[1], SCORELBL);
+    Text1->setFocus();
+}
+
+PUNTAJE::~PUNTAJE()
+{
+    // The text box outlives this part of the object while the base class tears the window down.
+    Text1->removeEventFilter(this);
+}
+
+void PUNTAJE::Form_Load()
+{
+    if (!ScoreDatabaseExists(programFolder_)) {
+        dialogs_.MsgBox(MissingDatabasePrompt(CannotStoreName, settings_.SupportPhone), vbCritical,
+                        QString::fromUtf8(MissingDatabaseTitle));
+        Timer1.setEnabled(true);
+    }
+    SCORELBL->setText(QString::number(score_));
+}
+
+void PUNTAJE::Text1_KeyPress(int KeyAscii)
+{
+    if (KeyAscii != KeyEnter)
+        return;
+    // One game stores at most one row, however many Enters arrive before the window is gone.
+    if (stored_)
+        return;
+    stored_ = true;
+    Store();
+    close();
+}
+
+void PUNTAJE::Store()
+{
+    try {
+        const QString name = NameToStore(Text1->text());
+        sql::Connection database = OpenScoreDatabase(programFolder_, settings_.DatabasePassword);
+        AddScore(database, name, score_);
+    } catch (const DatabaseError& error) {
+        if (error.fault() == DatabaseFault::Missing)
+            dialogs_.MsgBox(MissingDatabasePrompt(CannotStoreName, settings_.SupportPhone), vbCritical,
+                            QString::fromUtf8(MissingDatabaseTitle));
+        else
+            dialogs_.MsgBox(DatabaseErrorPrompt(CannotStoreName, error, settings_.SupportPhone), vbCritical,
+                            QString::fromUtf8(DatabaseErrorTitle));
+        return;
+    }
+    dialogs_.MsgBox(QStringLiteral("NOMBRE REGISTRADO !"), vbInformation, QStringLiteral("BUEN JUGADOR"));
+}
+
+void PUNTAJE::Timer1_Timer()
+{
+    close();
+}
+
+bool PUNTAJE::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            Text1_KeyPress(KeyEnter);
+            return true;
+        }
+        // Only keys that type a character reach the handler; the text box then handles them as usual.
+        if (!key->text().isEmpty())
+            Text1_KeyPress(key->text().at(0).unicode());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void PUNTAJE::keyPressEvent(QKeyEvent* event)
+{
+    // Esc does not close this window; only its close box, Enter and its timer do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace virel

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Dialogs.h"
+#include "QtTimerDriver.h"
+#include "ScoreWindows.h"
+#include "TimerService.h"
+
+#include <QDialog>
+
+#include <array>
+#include <cstdint>
+
+class QLabel;
+class QLineEdit;
+
+namespace virel {
+
+// The name entry window: shows the final score, takes a name and stores it on Enter.
+class PUNTAJE final : public QDialog {
+    Q_OBJECT
+
+public:
+    PUNTAJE(const ScoresContext& context, std::int16_t score);
+    ~PUNTAJE() override;
+
+    void Form_Load();
+    void Text1_KeyPress(int KeyAscii);
+    void Timer1_Timer();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Store();
+
+    QString programFolder_;
+    const Settings& settings_;
+    std::int16_t score_;
+    TimerService timers_;
+    QtTimerDriver driver_;
+    HeldDialogs dialogs_; // our own timers wait while a box of ours is open
+    Timer Timer1;
+    bool stored_ = false;
+
+    std::array<QLabel*, 2> Label1{};
+    QLineEdit* Text1 = nullptr;
+    QLabel* SCORELBL = nullptr;
+};
+
+} // namespace virel

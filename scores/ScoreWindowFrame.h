@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+class QDialog;
+
+namespace virel {
+
+// Gives a score window its frame: the caption, a fixed client area, a close box only, no task
+// bar button, the smiley icon (when the program carries it), centred on the screen and kept there.
+void SetUpScoreWindow(QDialog& window, const QString& caption, QSize clientSize);
+
+QFont SansSerif(double points, bool bold);
+
+// Twips to pixels at 96 dots per inch.
+constexpr int Px(int twips)
+{
+    return twips / 15;
+}
+
+} // namespace virel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Clock.h"
+#include "Dialogs.h"
+#include "Settings.h"
+
+#include <QString>
+
+#include <cstdint>
+
+namespace virel {
+
+// What the score windows need from the program.
+struct ScoresContext {
+    QString programFolder;
+    const Settings& settings;
+    Dialogs& dialogs;
+    Clock& clock;
+};
+
+// Creates PUNTAJE, runs Form_Load, shows it modally, returns when it has closed; destroys it.
+void ShowPUNTAJE(const ScoresContext& context, std::int16_t score);
+
+// Same for MEJORES.
+void ShowMEJORES(const ScoresContext& context);
+
+} // namespace virel
