@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+namespace virel::scoredb {
+
+inline constexpr const char* ExampleSupportPhone = "555-0100";
+inline constexpr const char* ExampleContactEmail = "soporte@example.com";
+
+struct SetupOutcome {
+    bool settingsWritten = false;
+    bool databaseCreated = false;
+    QString warning; // empty when all is well
+};
+
+// Gives the program folder what the score windows need, and nothing it already has: the settings
+// file with example values for missing keys, and, when the score database is missing, a new one
+// with a random password kept in the settings file (an existing password is reused). An existing
+// database or password is never touched. The settings file is readable by its owner only.
+// Throws std::runtime_error.
+SetupOutcome SetUpProgramFolder(const QString& programFolder);
+
+} // namespace virel::scoredb

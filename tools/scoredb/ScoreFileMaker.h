@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace virel::scoredb {
+
+// Ten upper-case letters from the system's cryptographic random source.
+QByteArray NewDatabasePassword();
+
+// Makes a new, empty score database at `path`, keyed with `password`: the table NOMBRE with
+// JUGADOR and PUNTOS and an index on PUNTOS. The file appears whole or not at all, and an existing
+// file of that name is never replaced. Returns false when one was there already.
+// Throws std::runtime_error.
+bool CreateScoreDatabaseFile(const QString& path, const QByteArray& password);
+
+} // namespace virel::scoredb
