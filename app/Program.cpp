@@ -4,8 +4,8 @@
 
 namespace virel {
 
-Program::Program(int& argc, char** argv)
-    : app_(argc, argv), folder_(QCoreApplication::applicationDirPath()), settings_(Settings::Load(folder_)),
+Program::Program(int& argc, char** argv, const QString& programFolder)
+    : app_(argc, argv), folder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder), settings_(Settings::Load(folder_)),
       cues_(folder_),
       dialogs_(folder_, settings_, clock_, [this] { return window_->memory().Score; })
 {

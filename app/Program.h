@@ -18,7 +18,8 @@ namespace virel {
 // The one program object: the services, the main window, and the event loop that drives them.
 class Program {
 public:
-    Program(int& argc, char** argv);
+    // The program folder is the one that holds the executable unless one is given.
+    Program(int& argc, char** argv, const QString& programFolder = {});
     int run();
 
 private:

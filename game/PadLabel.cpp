@@ -17,6 +17,7 @@ void PadLabel::setBackColor(const QColor& colour)
         return;
     colour_ = colour;
     update();
+    emit backColorChanged(colour_);
 }
 
 void PadLabel::paintEvent(QPaintEvent*)

@@ -16,6 +16,7 @@ public:
 signals:
     void Click();
     void DblClick();
+    void backColorChanged(const QColor& colour);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

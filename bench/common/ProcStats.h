@@ -1,0 +1,75 @@
+#pragma once
+
+// Figures of a running process read from /proc: peak memory, wake-ups and CPU time over all
+// its threads.
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+inline long StatusField(const std::string& path, const std::string& field)
+{
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind(field + ":", 0) == 0)
+            return std::stol(line.substr(field.size() + 1));
+    }
+    return -1;
+}
+
+struct Activity {
+    long long wakeups = 0; // voluntary context switches
+    long long cpuNs = 0;   // time on a CPU
+};
+
+inline Activity ReadActivity(pid_t pid)
+{
+    Activity total;
+    const std::string base = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(base.c_str());
+    if (!dir)
+        return total;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = base + "/" + entry->d_name;
+        total.wakeups += std::max(0L, StatusField(task + "/status", "voluntary_ctxt_switches"));
+        std::ifstream sched(task + "/schedstat");
+        long long ns = 0;
+        if (sched >> ns)
+            total.cpuNs += ns;
+    }
+    closedir(dir);
+    return total;
+}
+
+// Peak resident memory in KiB.
+inline long PeakKiB(pid_t pid)
+{
+    return StatusField("/proc/" + std::to_string(pid) + "/status", "VmHWM");
+}
+
+template <typename T> T Median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? T{} : values[values.size() / 2];
+}
+
+template <typename T> T Percentile(std::vector<T> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    if (values.empty())
+        return T{};
+    const auto index = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+} // namespace bench
