@@ -154,6 +154,16 @@ void MemoryWindow::showEvent(QShowEvent* event)
     }
 }
 
+void MemoryWindow::closeEvent(QCloseEvent* event)
+{
+    // Closing the main window ends the program at once: no tick may run on the way out.
+    if (!closed_) {
+        closed_ = true;
+        timers_.hold();
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void MemoryWindow::SetPadColor(int pad, const QColor& colour)
 {
     pads_[static_cast<std::size_t>(pad - 1)]->setBackColor(colour);

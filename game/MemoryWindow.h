@@ -30,6 +30,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void SetPadColor(int pad, const QColor& colour) override;
@@ -46,6 +47,7 @@ private:
     QAction* JUGAR = nullptr;
     std::unique_ptr<MEMORY> memory_;
     bool centred_ = false;
+    bool closed_ = false;
 };
 
 } // namespace virel

@@ -42,6 +42,7 @@ private slots:
     void doubleClickCountsTwice();
     void keysReachTheGame();
     void litPadShowsItsColour();
+    void closeBoxEndsMidGameSilently();
 };
 
 void MemoryWindowTest::looksAsDesignedAtLoad()
@@ -132,6 +133,18 @@ void MemoryWindowTest::litPadShowsItsColour()
     const QImage shot = g.window.pad(4).grab().toImage();
     QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), QColor(0, 255, 0));
     QCOMPARE(QColor(shot.pixel(0, 0)), QColor(0, 0, 0)); // its thin border
+}
+
+void MemoryWindowTest::closeBoxEndsMidGameSilently()
+{
+    WindowGame g;
+    g.memory().JUGAR_Click();
+    g.clock.advance(std::chrono::milliseconds(100));
+    QVERIFY(g.window.close());
+    g.clock.advance(std::chrono::milliseconds(10000));
+    QVERIFY(g.cues.played.isEmpty());
+    QVERIFY(g.dialogs.shown.isEmpty());
+    QVERIFY(g.memory().Answer.isEmpty());
 }
 
 QTEST_MAIN(MemoryWindowTest)
