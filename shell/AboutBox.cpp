@@ -1,1 +1,169 @@
 #include "AboutBox.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace virel {
+
+namespace {
+
+constexpr int Px(int twips)
+{
+    return twips / 15;
+}
+
+// The box was laid out for "MS Sans Serif" 8.25 pt, in which the widest shipped line measures
+// 1995 twips. Where another face stands in for it (most often a wider one), it is narrowed to
+// that measure so that the texts keep their places and fit the box.
+QFont SansSerif()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    const int designed = Px(1995);
+    const int actual = QFontMetrics(font).horizontalAdvance(QStringLiteral("Sugerencias y comentarios :"));
+    if (actual > designed)
+        font.setStretch(std::max(75, designed * 100 / actual));
+    return font;
+}
+
+// The pictures are compiled into the program; a build without them shows an empty frame.
+QPixmap Picture(const QString& path, const QString& sharpPath, QSize size, qreal ratio)
+{
+    QPixmap picture;
+    if (ratio > 1.0 && QFile::exists(sharpPath))
+        picture.load(sharpPath);
+    else if (QFile::exists(path))
+        picture.load(path);
+    if (picture.isNull())
+        return picture;
+    const QSize pixels(static_cast<int>(std::lround(size.width() * ratio)),
+                       static_cast<int>(std::lround(size.height() * ratio)));
+    if (picture.size() != pixels)
+        picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
+
+QIcon WindowIcon()
+{
+    QIcon icon;
+    for (const char* path : {":/pictures/virel16.png", ":/pictures/virel.png", ":/pictures/virel64.png"}) {
+        if (QFile::exists(QString::fromLatin1(path)))
+            icon.addFile(QString::fromLatin1(path));
+    }
+    return icon;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint twips)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->move(Px(twips.x()), Px(twips.y()));
+    label->adjustSize();
+    return label;
+}
+
+void MakeBlue(QLabel* label)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    label->setPalette(palette);
+}
+
+QWidget* Line(QWidget* parent, const char* name, QColor colour, QRect pixels)
+{
+    auto* line = new QWidget(parent);
+    line->setObjectName(QString::fromLatin1(name));
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, colour);
+    line->setPalette(palette);
+    line->setAutoFillBackground(true);
+    line->setGeometry(pixels);
+    return line;
+}
+
+} // namespace
+
+frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral(" KADRIM"));
+    setWindowIcon(WindowIcon());
+    setFont(SansSerif());
+    setFixedSize(Px(3315), Px(2835));
+    setSizeGripEnabled(false);
+
+    imgIcon = new QLabel(this);
+    imgIcon->setObjectName(QStringLiteral("imgIcon"));
+    imgIcon->setGeometry(Px(105), Px(210), 61, 166);
+    imgIcon->setPixmap(Picture(QStringLiteral(":/pictures/about.png"), QStringLiteral(":/pictures/about@2x.png"),
+                               imgIcon->size(), devicePixelRatioF()));
+
+    lblTitle = Label(this, "lblTitle", QStringLiteral("QUENDRIX Version 1.0.0"), {1155, 210});
+    MakeBlue(lblTitle);
+    lblDescription = Label(this, "lblDescription", QStringLiteral("Juego de memoria"), {1155, 525});
+    lblDistribute = Label(this, "lblDistribute", QStringLiteral("MARVENT"), {1155, 825});
+
+    // Grey over white, one pixel apart: an etched rule.
+    Line1[1] = Line(this, "Line1_1", QColor(128, 128, 128), QRect(Px(1155), Px(1170), Px(3150) - Px(1155), 1));
+    Line1[0] = Line(this, "Line1_0", Qt::white, QRect(Px(1155), Px(1185), Px(3150) - Px(1155), 2));
+
+    lblComments = Label(this, "lblComments", QStringLiteral("Sugerencias y comentarios :"), {1155, 1470});
+
+    // Looks like a link; clicking it does nothing.
+    QFont link = SansSerif();
+    link.setUnderline(true);
+    lblSmtp = new QLabel(contactEmail, this);
+    lblSmtp->setObjectName(QStringLiteral("lblSmtp"));
+    lblSmtp->setTextFormat(Qt::PlainText);
+    lblSmtp->setFont(link);
+    MakeBlue(lblSmtp);
+    lblSmtp->move(Px(1155), Px(1785));
+    lblSmtp->adjustSize();
+
+    cmdOK = new QPushButton(QStringLiteral("OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setGeometry(Px(1462), Px(2205), Px(1260), Px(345));
+    cmdOK->setDefault(true);
+    cmdOK->setFocus();
+    connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+
+    // Centred on the screen that holds the program's active window.
+    const QWidget* active = QApplication::activeWindow();
+    if (const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+// The one button is also the cancel button: Esc clicks it.
+void frmAbout::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        cmdOK->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void frmAbout::cmdOK_Click()
+{
+    close();
+}
+
+} // namespace virel
