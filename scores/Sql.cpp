@@ -94,6 +94,11 @@ bool Statement::Step()
     Fail(rc);
 }
 
+void Statement::Reset()
+{
+    sqlite3_reset(statement_.get());
+}
+
 void Statement::BindText(int index, std::string_view text)
 {
     const int rc = sqlite3_bind_text(statement_.get(), index, text.data(), static_cast<int>(text.size()),

@@ -66,6 +66,8 @@ public:
 
     // True while a row is current; false once the statement has run to its end.
     bool Step();
+    // Back to before the first row, keeping the bound values, to run again.
+    void Reset();
 
     void BindText(int index, std::string_view text);
     void BindInt64(int index, std::int64_t value);

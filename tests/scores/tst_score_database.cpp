@@ -1,0 +1,413 @@
+// The score database against real files: storing and listing, the password, locking, and every
+// way the file can fail, each leaving the file as it was.
+#include "BestPlayers.h"
+#include "DatabaseError.h"
+#include "Fixtures.h"
+#include "NameRule.h"
+#include "ScoreDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <algorithm>
+
+using namespace virel;
+using namespace virel::test;
+
+Q_DECLARE_METATYPE(virel::DatabaseFault)
+
+namespace {
+
+void Flip(const QString& path, qint64 offset)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(offset));
+    char byte = 0;
+    QVERIFY(file.getChar(&byte));
+    QVERIFY(file.seek(offset));
+    QVERIFY(file.putChar(static_cast<char>(byte ^ 0x5A)));
+}
+
+void Truncate(const QString& path, qint64 size)
+{
+    QVERIFY(QFile::resize(path, size));
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+std::vector<ScoreRow> ListAll(const QString& folder)
+{
+    auto database = OpenScoreDatabase(folder, QString::fromLatin1(Password));
+    BestPlayers rows(database);
+    if (!rows.MoveFirst())
+        return {};
+    return rows.Fetch(1'000'000);
+}
+
+void Store(const QString& folder, const QString& name, std::int16_t points)
+{
+    auto database = OpenScoreDatabase(folder, QString::fromLatin1(Password));
+    AddScore(database, name, points);
+}
+
+DatabaseFault FaultOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const DatabaseError& error) {
+        return error.fault();
+    }
+    return DatabaseFault::Unexpected;
+}
+
+// How a fixture spoils the program folder.
+enum class Spoil {
+    WrongPassword, NoPassword, Missing, FolderInstead, ZeroLength, PlainFile, RandomBytes, PageOneFlipped,
+    ShortPageOne, NoTable, NoColumns,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Spoil)
+
+class ScoreDatabaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void existence_data();
+    void existence();
+    void storedRowsListMostPointsFirst();
+    void anIndependentReaderSeesTheRowsAndTheFileHoldsNoPlainText();
+    void runsTheTwoQueriesAsWritten();
+    void readsOnlyTheRowsAsked();
+    void emptyTableListsNothing();
+    void openFails_data();
+    void openFails();
+    void damagedPagesFailStoreAndList_data();
+    void damagedPagesFailStoreAndList();
+    void holdsTheFileAgainstOtherPrograms();
+    void anotherProgramHoldingTheFileIsReported();
+    void unwritableFileOrFolder();
+    void fullDisk();
+    void nameRule_data();
+    void nameRule();
+};
+
+void ScoreDatabaseTest::existence_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<bool>("trailingSeparator");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("file") << "file" << false << true;
+    QTest::newRow("file, folder ending in a separator") << "file" << true << true;
+    QTest::newRow("nothing") << "" << false << false;
+    QTest::newRow("a folder of that name") << "folder" << false << false;
+    QTest::newRow("other case") << "lower" << false << false;
+}
+
+void ScoreDatabaseTest::existence()
+{
+    QFETCH(QString, make);
+    QFETCH(bool, trailingSeparator);
+    QFETCH(bool, exists);
+    ProgramFolder folder;
+    if (make == QLatin1String("file"))
+        MakeScoreDatabase(folder.database());
+    else if (make == QLatin1String("folder"))
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("VIREL.mdb")));
+    else if (make == QLatin1String("lower"))
+        MakeScoreDatabase(folder.path() + QStringLiteral("/virel.mdb"));
+    QCOMPARE(ScoreDatabaseExists(folder.path() + (trailingSeparator ? QStringLiteral("/") : QString())), exists);
+}
+
+void ScoreDatabaseTest::storedRowsListMostPointsFirst()
+{
+    ProgramFolder folder;
+    MakeScoreDatabase(folder.database());
+    const Rows stored = {{QStringLiteral("ANA"), 31},     {QStringLiteral("Beto"), 120}, {QStringLiteral("CAROLA"), 45},
+                         {QStringLiteral("DIEGO"), 120},  {QStringLiteral("ÑANDÚ"), 32767}, {QStringLiteral("O'Hara \"x\""), 45},
+                         {QStringLiteral("MARVENT"), 33}};
+    for (const auto& [name, points] : stored)
+        Store(folder.path(), name, static_cast<std::int16_t>(points));
+
+    const auto listed = ListAll(folder.path());
+    QCOMPARE(listed.size(), stored.size());
+    QVERIFY(std::is_sorted(listed.begin(), listed.end(),
+                           [](const ScoreRow& a, const ScoreRow& b) { return a.points.toInt() > b.points.toInt(); }));
+    QCOMPARE(listed.front().player, QStringLiteral("ÑANDÚ"));
+    QCOMPARE(listed.front().points, QStringLiteral("32767")); // plain digits
+
+    // Ties may come in either order; together they are the stored rows.
+    QStringList got, want;
+    for (const auto& row : listed)
+        got << row.player + QLatin1Char('|') + row.points;
+    for (const auto& [name, points] : stored)
+        want << name + QLatin1Char('|') + QString::number(points);
+    got.sort();
+    want.sort();
+    QCOMPARE(got, want);
+}
+
+void ScoreDatabaseTest::anIndependentReaderSeesTheRowsAndTheFileHoldsNoPlainText()
+{
+    ProgramFolder folder;
+    MakeScoreDatabase(folder.database());
+    Store(folder.path(), QStringLiteral("ZORRO PLATEADO"), 77);
+    Store(folder.path(), QStringLiteral("José María"), 31);
+
+    QCOMPARE(ListedByTool(folder.database()), (QStringList{QStringLiteral("ZORRO PLATEADO|77"), QStringLiteral("José María|31")}));
+    // The wrong key reads nothing.
+    QVERIFY(ReadWithTool(folder.database(), QStringLiteral("SELECT * FROM NOMBRE;"), "WRONGWRONG").exitCode != 0);
+
+    const QByteArray bytes = FileBytes(folder.database());
+    for (const QByteArray& plain : {QByteArray("ZORRO"), QStringLiteral("José").toUtf8(), QByteArray("NOMBRE"),
+                                    QByteArray("JUGADOR"), QByteArray("SQLite format 3"), QByteArray(Password)})
+        QVERIFY2(!bytes.contains(plain), plain.constData());
+    // Nothing is left beside the file once the connection is gone.
+    QCOMPARE(FolderEntries(folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
+}
+
+void ScoreDatabaseTest::runsTheTwoQueriesAsWritten()
+{
+    ProgramFolder folder;
+    MakeScoreDatabase(folder.database(), {{QStringLiteral("ANA"), 40}});
+    auto database = OpenScoreDatabase(folder.path(), QString::fromLatin1(Password));
+    QStringList prepared;
+    database.SetPrepareListener([&](std::string_view sql) { prepared << QString::fromUtf8(sql.data(), sql.size()); });
+
+    AddScore(database, QStringLiteral("BETO"), 50);
+    const QString insertion = QStringLiteral("SELECT * FROM NOMBRE;");
+    QCOMPARE(insertion.size(), 21);
+    QVERIFY2(prepared.contains(insertion), qPrintable(prepared.join(QLatin1Char('\n'))));
+
+    prepared.clear();
+    BestPlayers rows(database);
+    const QString best = QStringLiteral("select JUGADOR,PUNTOS from NOMBRE order by [PUNTOS] DESC; ");
+    QCOMPARE(best.size(), 58);
+    QCOMPARE(prepared, QStringList{best});
+    QVERIFY(rows.MoveFirst());
+    const auto listed = rows.Fetch(10);
+    QCOMPARE(listed.size(), std::size_t(2));
+    QCOMPARE(listed[0].player, QStringLiteral("BETO"));
+    QCOMPARE(listed[1].points, QStringLiteral("40"));
+}
+
+void ScoreDatabaseTest::readsOnlyTheRowsAsked()
+{
+    // The index on PUNTOS serves the order: no sort of the whole table before the first row.
+    ProgramFolder folder;
+    MakeScoreDatabase(folder.database());
+    const auto plan = ReadWithTool(folder.database(),
+                                   QStringLiteral("EXPLAIN QUERY PLAN select JUGADOR,PUNTOS from NOMBRE order by [PUNTOS] DESC; "));
+    QCOMPARE(plan.exitCode, 0);
+    QVERIFY2(plan.output.contains(QLatin1String("USING INDEX")), qPrintable(plan.output));
+    QVERIFY2(!plan.output.contains(QLatin1String("TEMP B-TREE")), qPrintable(plan.output));
+}
+
+void ScoreDatabaseTest::emptyTableListsNothing()
+{
+    ProgramFolder folder;
+    MakeScoreDatabase(folder.database());
+    auto database = OpenScoreDatabase(folder.path(), QString::fromLatin1(Password));
+    BestPlayers rows(database);
+    QVERIFY(!rows.MoveFirst());
+    QVERIFY(rows.AtEnd());
+    QVERIFY(rows.Fetch(10).empty());
+}
+
+void ScoreDatabaseTest::openFails_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<DatabaseFault>("fault");
+    QTest::newRow("wrong password") << Spoil::WrongPassword << DatabaseFault::WrongPassword;
+    QTest::newRow("no password set") << Spoil::NoPassword << DatabaseFault::NoPassword;
+    QTest::newRow("file missing") << Spoil::Missing << DatabaseFault::Missing;
+    QTest::newRow("a folder in its place") << Spoil::FolderInstead << DatabaseFault::CannotOpen;
+    QTest::newRow("zero length") << Spoil::ZeroLength << DatabaseFault::NoScoreTable;
+    QTest::newRow("plain unencrypted database") << Spoil::PlainFile << DatabaseFault::WrongPassword;
+    QTest::newRow("random bytes") << Spoil::RandomBytes << DatabaseFault::WrongPassword;
+    QTest::newRow("first page flipped") << Spoil::PageOneFlipped << DatabaseFault::WrongPassword;
+    QTest::newRow("cut inside the first page") << Spoil::ShortPageOne << DatabaseFault::WrongPassword;
+    QTest::newRow("no table") << Spoil::NoTable << DatabaseFault::NoScoreTable;
+    QTest::newRow("table without the columns") << Spoil::NoColumns << DatabaseFault::NoScoreTable;
+}
+
+void ScoreDatabaseTest::openFails()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(DatabaseFault, fault);
+    ProgramFolder folder;
+    const QString path = folder.database();
+    QString password = QString::fromLatin1(Password);
+    switch (spoil) {
+    case Spoil::WrongPassword: MakeScoreDatabase(path, {{"ANA", 40}}); password = QStringLiteral("ASDFGHJKLZ"); break;
+    case Spoil::NoPassword: MakeScoreDatabase(path, {{"ANA", 40}}); password.clear(); break;
+    case Spoil::Missing: break;
+    case Spoil::FolderInstead: QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("VIREL.mdb"))); break;
+    case Spoil::ZeroLength: WriteBytes(path, {}); break;
+    case Spoil::PlainFile:
+        MakeOtherDatabase(path, {}, "CREATE TABLE NOMBRE (JUGADOR TEXT, PUNTOS INTEGER); INSERT INTO NOMBRE VALUES ('ANA', 40);");
+        break;
+    case Spoil::RandomBytes: {
+        QByteArray noise(4096, Qt::Uninitialized);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        WriteBytes(path, noise);
+        break;
+    }
+    case Spoil::PageOneFlipped: MakeScoreDatabase(path, {{"ANA", 40}}); Flip(path, 100); break;
+    case Spoil::ShortPageOne: MakeScoreDatabase(path, {{"ANA", 40}}); Truncate(path, 500); break;
+    case Spoil::NoTable: MakeOtherDatabase(path, Password, "CREATE TABLE OTRA (X TEXT);"); break;
+    case Spoil::NoColumns: MakeOtherDatabase(path, Password, "CREATE TABLE NOMBRE (NOMBRE TEXT, VALOR INTEGER);"); break;
+    }
+    const QByteArray before = FileBytes(path);
+    const QStringList entries = FolderEntries(folder.path());
+
+    QCOMPARE(FaultOf([&] { OpenScoreDatabase(folder.path(), password); }), fault);
+    QCOMPARE(FileBytes(path), before);
+    QCOMPARE(FolderEntries(folder.path()), entries);
+}
+
+void ScoreDatabaseTest::damagedPagesFailStoreAndList_data()
+{
+    // Page 2 holds the table, page 3 its index; the first page opens fine.
+    QTest::addColumn<qint64>("flipAt");
+    QTest::addColumn<qint64>("cutTo");
+    QTest::newRow("table page flipped") << qint64(1024 + 300) << qint64(-1);
+    QTest::newRow("index page flipped") << qint64(2048 + 300) << qint64(-1);
+    QTest::newRow("cut after the first page") << qint64(-1) << qint64(1024);
+    QTest::newRow("cut inside the second page") << qint64(-1) << qint64(1500);
+}
+
+void ScoreDatabaseTest::damagedPagesFailStoreAndList()
+{
+    QFETCH(qint64, flipAt);
+    QFETCH(qint64, cutTo);
+    ProgramFolder folder;
+    MakeScoreDatabase(folder.database(), {{"ANA", 40}, {"BETO", 35}});
+    QCOMPARE(QFileInfo(folder.database()).size(), qint64(3 * 1024));
+    if (flipAt >= 0)
+        Flip(folder.database(), flipAt);
+    if (cutTo >= 0)
+        Truncate(folder.database(), cutTo);
+    const QByteArray before = FileBytes(folder.database());
+
+    QCOMPARE(FaultOf([&] { Store(folder.path(), QStringLiteral("CARLA"), 50); }), DatabaseFault::Damaged);
+    QCOMPARE(FaultOf([&] { ListAll(folder.path()); }), DatabaseFault::Damaged);
+    QCOMPARE(FileBytes(folder.database()), before);
+    QCOMPARE(FolderEntries(folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
+}
+
+void ScoreDatabaseTest::holdsTheFileAgainstOtherPrograms()
+{
+    ProgramFolder folder;
+    MakeScoreDatabase(folder.database(), {{"ANA", 40}});
+    {
+        auto database = OpenScoreDatabase(folder.path(), QString::fromLatin1(Password));
+        const auto locked = ReadWithTool(folder.database(), QStringLiteral("SELECT * FROM NOMBRE;"));
+        QVERIFY(locked.exitCode != 0);
+        QVERIFY2(locked.errors.contains(QLatin1String("locked")), qPrintable(locked.errors));
+        // The program itself opens it again, as the name entry window may after the list.
+        QCOMPARE(FaultOf([&] { OpenScoreDatabase(folder.path(), QString::fromLatin1(Password)); }),
+                 DatabaseFault::HeldByOther);
+    }
+    QCOMPARE(ListedByTool(folder.database()), QStringList{QStringLiteral("ANA|40")});
+}
+
+void ScoreDatabaseTest::anotherProgramHoldingTheFileIsReported()
+{
+    ProgramFolder folder;
+    MakeScoreDatabase(folder.database(), {{"ANA", 40}});
+    const QByteArray before = FileBytes(folder.database());
+    {
+        LockHolder other(folder.database());
+        QVERIFY(other.holding());
+        QCOMPARE(FaultOf([&] { OpenScoreDatabase(folder.path(), QString::fromLatin1(Password)); }),
+                 DatabaseFault::HeldByOther);
+    }
+    QCOMPARE(FileBytes(folder.database()), before);
+    Store(folder.path(), QStringLiteral("BETO"), 50); // free again once the other program is gone
+    QCOMPARE(ListedByTool(folder.database()), (QStringList{QStringLiteral("BETO|50"), QStringLiteral("ANA|40")}));
+}
+
+void ScoreDatabaseTest::unwritableFileOrFolder()
+{
+    ProgramFolder folder;
+    QString why;
+    auto mount = Mount::Tmpfs(folder.path(), QStringLiteral("size=256k"), &why);
+    if (!mount)
+        QSKIP(qPrintable(why));
+    MakeScoreDatabase(folder.database(), {{"ANA", 40}});
+    const QByteArray before = FileBytes(folder.database());
+
+    {
+        // The file may be written but its folder may not: no room for the journal.
+        auto file = Mount::BindFile(folder.database(), &why);
+        QVERIFY2(file && mount->MakeReadOnly(&why), qPrintable(why));
+        QCOMPARE(ListAll(folder.path()).size(), std::size_t(1));
+        QCOMPARE(FaultOf([&] { Store(folder.path(), QStringLiteral("BETO"), 50); }), DatabaseFault::NotWritable);
+        QCOMPARE(FileBytes(folder.database()), before);
+    }
+    // Neither file nor folder may be written.
+    QCOMPARE(FaultOf([&] { Store(folder.path(), QStringLiteral("BETO"), 50); }), DatabaseFault::NotWritable);
+    QCOMPARE(FaultOf([&] { ListAll(folder.path()); }), DatabaseFault::NotWritable);
+    QCOMPARE(FileBytes(folder.database()), before);
+    QCOMPARE(FolderEntries(folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
+}
+
+void ScoreDatabaseTest::fullDisk()
+{
+    ProgramFolder folder;
+    QString why;
+    auto mount = Mount::Tmpfs(folder.path(), QStringLiteral("size=64k"), &why);
+    if (!mount)
+        QSKIP(qPrintable(why));
+    MakeScoreDatabase(folder.database(), {{"ANA", 40}});
+    FillUp(folder.path());
+    const QByteArray before = FileBytes(folder.database());
+
+    QCOMPARE(FaultOf([&] { Store(folder.path(), QStringLiteral("BETO"), 50); }), DatabaseFault::DiskFull);
+    QCOMPARE(FileBytes(folder.database()), before);
+    // The engine may leave an empty journal behind; empty, it never rolls anything back.
+    const QString journal = folder.database() + QStringLiteral("-journal");
+    QCOMPARE(QFileInfo::exists(journal) ? QFileInfo(journal).size() : 0, qint64(0));
+
+    QVERIFY(QFile::remove(folder.path() + QStringLiteral("/filler")));
+    Store(folder.path(), QStringLiteral("BETO"), 50);
+    QCOMPARE(ListedByTool(folder.database()), (QStringList{QStringLiteral("BETO|50"), QStringLiteral("ANA|40")}));
+    QCOMPARE(FolderEntries(folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
+}
+
+void ScoreDatabaseTest::nameRule_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("empty") << "" << "MARVENT";
+    QTest::newRow("blanks only") << "      " << "MARVENT";
+    QTest::newRow("three after trimming") << "  ANA  " << "MARVENT";
+    QTest::newRow("four after trimming") << "  ANAS  " << "ANAS";
+    QTest::newRow("inner blank counts") << " A  B " << "A  B";
+    QTest::newRow("case kept") << "jUaN" << "jUaN";
+    QTest::newRow("accents") << QStringLiteral("Ñoño Güemes") << QStringLiteral("Ñoño Güemes");
+    QTest::newRow("three accented") << QStringLiteral(" ÑÚÉ ") << "MARVENT";
+    QTest::newRow("quotes") << R"(O'Brien "el ; DROP TABLE NOMBRE;--")" << R"(O'Brien "el ; DROP TABLE NOMBRE;--")";
+    QTest::newRow("tab is no blank") << "\tABC" << "\tABC";
+    QTest::newRow("forty") << QString(40, QLatin1Char('X')) << QString(40, QLatin1Char('X'));
+}
+
+void ScoreDatabaseTest::nameRule()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(NameToStore(typed), stored);
+}
+
+QTEST_GUILESS_MAIN(ScoreDatabaseTest)
+#include "tst_score_database.moc"
