@@ -100,6 +100,9 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
+    // A fixed-size dialog: the window system keeps it off the task bar (it is transient for the
+    // program) and offers no way to resize it. Whether it can be dragged is the window manager's
+    // call; nothing here fights it.
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral(" KADRIM"));
     setWindowIcon(WindowIcon());
