@@ -1,6 +1,7 @@
 #include "MemoryWindow.h"
 
 #include "PadLabel.h"
+#include "Pictures.h"
 #include "Twips.h"
 
 #include <QAction>
@@ -19,14 +20,15 @@ namespace {
 // The client area: the sky picture drawn unscaled from its top-left corner over black.
 class Sky final : public QWidget {
 public:
-    explicit Sky(QWidget* parent) : QWidget(parent), picture_(QStringLiteral(":/pictures/sky.png"))
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-    }
+    explicit Sky(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        // Loaded for the screen the window is on, so that it stays sharp at any scale.
+        if (picture_.isNull() || picture_.devicePixelRatio() != devicePixelRatioF())
+            picture_ = SharpPicture(QStringLiteral(":/pictures/sky.png"), QStringLiteral(":/pictures/sky@2x.png"),
+                                    QSize(465, 444), devicePixelRatioF());
         QPainter painter(this);
         painter.fillRect(rect(), Qt::black);
         painter.drawPixmap(0, 0, picture_);
@@ -56,7 +58,7 @@ MemoryWindow::MemoryWindow(const MemoryServices& services, QWidget* parent)
       timers_(services.timers)
 {
     setWindowTitle(QStringLiteral(" VIREL"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/virel.png")));
+    setWindowIcon(IconOf({":/pictures/virel16.png", ":/pictures/virel.png", ":/pictures/virel64.png"}));
     buildControls();
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);

@@ -1,27 +1,21 @@
 #include "AboutBox.h"
 
+#include "Pictures.h"
+#include "Twips.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
-#include <cmath>
 
 namespace virel {
 
 namespace {
-
-constexpr int Px(int twips)
-{
-    return twips / 15;
-}
 
 // The box was laid out for "MS Sans Serif" 8.25 pt, in which the widest shipped line measures
 // 1995 twips. Where another face stands in for it (most often a wider one), it is narrowed to
@@ -35,34 +29,6 @@ QFont SansSerif()
     if (actual > designed)
         font.setStretch(std::max(75, designed * 100 / actual));
     return font;
-}
-
-// The pictures are compiled into the program; a build without them shows an empty frame.
-QPixmap Picture(const QString& path, const QString& sharpPath, QSize size, qreal ratio)
-{
-    QPixmap picture;
-    if (ratio > 1.0 && QFile::exists(sharpPath))
-        picture.load(sharpPath);
-    else if (QFile::exists(path))
-        picture.load(path);
-    if (picture.isNull())
-        return picture;
-    const QSize pixels(static_cast<int>(std::lround(size.width() * ratio)),
-                       static_cast<int>(std::lround(size.height() * ratio)));
-    if (picture.size() != pixels)
-        picture = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    picture.setDevicePixelRatio(ratio);
-    return picture;
-}
-
-QIcon WindowIcon()
-{
-    QIcon icon;
-    for (const char* path : {":/pictures/virel16.png", ":/pictures/virel.png", ":/pictures/virel64.png"}) {
-        if (QFile::exists(QString::fromLatin1(path)))
-            icon.addFile(QString::fromLatin1(path));
-    }
-    return icon;
 }
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint twips)
@@ -105,7 +71,7 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
     // call; nothing here fights it.
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral(" KADRIM"));
-    setWindowIcon(WindowIcon());
+    setWindowIcon(IconOf({":/pictures/virel16.png", ":/pictures/virel.png", ":/pictures/virel64.png"}));
     setFont(SansSerif());
     setFixedSize(Px(3315), Px(2835));
     setSizeGripEnabled(false);
@@ -113,7 +79,7 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
     imgIcon = new QLabel(this);
     imgIcon->setObjectName(QStringLiteral("imgIcon"));
     imgIcon->setGeometry(Px(105), Px(210), 61, 166);
-    imgIcon->setPixmap(Picture(QStringLiteral(":/pictures/about.png"), QStringLiteral(":/pictures/about@2x.png"),
+    imgIcon->setPixmap(SharpPicture(QStringLiteral(":/pictures/about.png"), QStringLiteral(":/pictures/about@2x.png"),
                                imgIcon->size(), devicePixelRatioF()));
 
     lblTitle = Label(this, "lblTitle", QStringLiteral("QUENDRIX Version 1.0.0"), {1155, 210});
