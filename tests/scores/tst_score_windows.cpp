@@ -1,0 +1,676 @@
+// The name entry and best players windows, shown modally for real on the offscreen platform, over
+// real database files: what they store and list, how they look, and how they fail.
+#include "BestPlayersModel.h"
+#include "Fixtures.h"
+#include "MEJORES.h"
+#include "PUNTAJE.h"
+#include "ScoreWindows.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+using namespace virel;
+using namespace virel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString Stored = QStringLiteral("NOMBRE REGISTRADO !");
+const QString MissingTitle = QStringLiteral("FALTA BASE DE DATOS");
+const QString ErrorTitle = QStringLiteral("ERROR EN LA BASE DE DATOS");
+const QString CallSupport = QStringLiteral("\r\nLLAME AL 555-1234");
+
+// One program folder with the settings, the recorded boxes and the clock the windows run on.
+struct Run {
+    ProgramFolder folder;
+    Settings settings = TestSettings();
+    RecordingDialogs dialogs;
+    ManualClock manualClock;
+    SteadyClock steadyClock;
+    bool realTime = false;
+
+    ScoresContext context() { return {folder.path(), settings, dialogs, realTime ? static_cast<Clock&>(steadyClock) : manualClock}; }
+    void puntaje(std::int16_t score) { ShowPUNTAJE(context(), score); }
+    void mejores() { ShowMEJORES(context()); }
+};
+
+// Runs `act` on the modal window once it is on screen. A window the test leaves open is closed
+// after a while, as a failure, so that a fault never hangs the run.
+void WhenShown(std::function<void(QDialog&)> act)
+{
+    QTimer::singleShot(0, qApp, [act = std::move(act)] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY2(window && window->isVisible(), "no window on screen");
+        act(*window);
+    });
+}
+
+class Watchdog {
+public:
+    Watchdog()
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            fired = true;
+            if (QWidget* window = QApplication::activeModalWidget())
+                window->close();
+        });
+        timer_.start(10000);
+    }
+    bool fired = false;
+
+private:
+    QTimer timer_;
+};
+
+QLineEdit& Text1(QDialog& window)
+{
+    return *window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+}
+
+QTableView& Grid(QDialog& window)
+{
+    return *window.findChild<QTableView*>(QStringLiteral("GRILLA"));
+}
+
+QStringList GridRows(QDialog& window)
+{
+    const QAbstractItemModel& model = *Grid(window).model();
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows << model.index(row, 0).data().toString() + QLatin1Char('|') + model.index(row, 1).data().toString();
+    return rows;
+}
+
+// Types any character, as a keyboard with that key would.
+void Type(QWidget& widget, const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::sendKeyEvent(QTest::Click, &widget, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+}
+
+void TypeAndEnter(QDialog& window, const QString& text)
+{
+    Type(Text1(window), text);
+    QTest::keyClick(&Text1(window), Qt::Key_Return);
+}
+
+// Damages a page that the best players query reaches only after its first rows, as the
+// independent reader sees it.
+bool SpoilAPageReadLate(const QString& path)
+{
+    const QByteArray original = FileBytes(path);
+    const auto write = [&](const QByteArray& bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    const QString firstRows = QStringLiteral("SELECT count(*) FROM (SELECT JUGADOR FROM NOMBRE ORDER BY PUNTOS DESC LIMIT 64);");
+    const QString allRows = QStringLiteral("SELECT count(*) FROM (SELECT JUGADOR FROM NOMBRE ORDER BY PUNTOS DESC);");
+    for (qsizetype page = 3; (page + 1) * 1024 <= original.size(); ++page) {
+        QByteArray bytes = original;
+        bytes[page * 1024 + 500] = static_cast<char>(bytes[page * 1024 + 500] ^ 0x5A);
+        if (!write(bytes))
+            return false;
+        if (ReadWithTool(path, firstRows).exitCode == 0 && ReadWithTool(path, allRows).exitCode != 0)
+            return true;
+    }
+    return false;
+}
+
+enum class Spoil {
+    WrongPassword, NoPassword, PageOneFlipped, TablePageFlipped, Truncated, ZeroLength, PlainFile, RandomBytes,
+    NoTable, NoColumns, HeldByOther, ReadOnlyFolder, ReadOnlyMount, FullDisk, Vanished,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Spoil)
+
+class ScoreWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void nameEntryLooksAsDesigned();
+    void bestPlayersLooksAsDesigned();
+    void storesTheTypedName_data();
+    void storesTheTypedName();
+    void escapeAndOtherKeysOnlyEditAndTheCloseBoxStoresNothing();
+    void missingFileIsReportedAndTheWindowClosesItself_data();
+    void missingFileIsReportedAndTheWindowClosesItself();
+    void missingFileWithTheRealClock();
+    void enterBeforeTheCloseSoonTimerStoresNothing();
+    void failuresAreReportedAndLeaveTheFileAsItWas_data();
+    void failuresAreReportedAndLeaveTheFileAsItWas();
+    void listsMostPointsFirstAndHoldsTheFileOnlyWhileOpen();
+    void readsOnlyTheRowsItShows();
+    void emptyTableShowsAnEmptyGrid();
+    void aSecondShowListsARowStoredMeanwhile();
+    void aFailureFurtherDownTheListIsReported();
+};
+
+void ScoreWindowsTest::nameEntryLooksAsDesigned()
+{
+    Run run;
+    MakeScoreDatabase(run.folder.database());
+    PUNTAJE window(run.context(), 45);
+    window.Form_Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("BUEN PUNTAJE"));
+    QCOMPARE(window.size(), QSize(312, 180));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.windowType(), Qt::Tool); // no task bar button
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::black));
+    QVERIFY(qAbs(window.frameGeometry().center().x() - window.screen()->availableGeometry().center().x()) <= 1);
+    QVERIFY(qAbs(window.frameGeometry().center().y() - window.screen()->availableGeometry().center().y()) <= 1);
+
+    auto* label0 = window.findChild<QLabel*>(QStringLiteral("Label1_0"));
+    auto* label1 = window.findChild<QLabel*>(QStringLiteral("Label1_1"));
+    auto* score = window.findChild<QLabel*>(QStringLiteral("SCORELBL"));
+    QLineEdit& text = Text1(window);
+    QCOMPARE(label0->text(), QStringLiteral("Ingresa tu Nombre"));
+    QCOMPARE(label1->text(), QStringLiteral("Tu Puntaje es de :"));
+    for (const QLabel* label : {label0, label1}) {
+        QCOMPARE(label->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(label->font().pointSizeF(), 12.0);
+        QVERIFY(label->font().bold());
+        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0xFF, 0x00, 0xFF));
+        QVERIFY(!label->autoFillBackground());
+    }
+    QCOMPARE(label0->pos(), QPoint(42, 21));
+    QCOMPARE(label1->pos(), QPoint(42, 91));
+    QCOMPARE(text.geometry(), QRect(42, 49, 232, 22));
+    QCOMPARE(text.maxLength(), 40);
+    QVERIFY(text.text().isEmpty());
+    QCOMPARE(text.palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
+    QCOMPARE(score->geometry(), QRect(42, 126, 234, 24));
+    QCOMPARE(score->text(), QStringLiteral("45"));
+    QCOMPARE(score->font().pointSizeF(), 12.0);
+    QVERIFY(score->font().bold());
+    QCOMPARE(score->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0xFF));
+    QCOMPARE(score->palette().color(QPalette::Window), QColor(Qt::white));
+    QVERIFY(score->autoFillBackground());
+    QCOMPARE(score->frameShape(), QFrame::Box);
+
+    // Tab order, and the text box is the one that takes the focus.
+    QList<QWidget*> order;
+    for (QWidget* widget = label0; order.size() < 4; widget = widget->nextInFocusChain())
+        order << widget;
+    QCOMPARE(order, (QList<QWidget*>{label0, &text, label1, score}));
+    QVERIFY(text.hasFocus());
+
+    // The player cannot move it.
+    const QPoint centred = window.pos();
+    window.move(centred + QPoint(30, 30));
+    QCOMPARE(window.pos(), centred);
+
+    // The close-soon timer is off when the file is there.
+    run.manualClock.advance(1s);
+    QVERIFY(window.isVisible());
+    QVERIFY(run.dialogs.boxes.empty());
+}
+
+void ScoreWindowsTest::bestPlayersLooksAsDesigned()
+{
+    Run run;
+    MakeScoreDatabase(run.folder.database(), {{QStringLiteral("ANA"), 12345}});
+    MEJORES window(run.context());
+    window.Form_Load();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("  LOS MEJORES JUGADORES"));
+    QCOMPARE(window.size(), QSize(451, 260));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    QCOMPARE(window.windowType(), Qt::Tool);
+    QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(window.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+
+    QTableView& grid = Grid(window);
+    QCOMPARE(grid.geometry(), QRect(0, 0, 449, 260));
+    QVERIFY(!grid.isEnabled());
+    QCOMPARE(grid.selectionMode(), QAbstractItemView::NoSelection);
+    QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(grid.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
+    QVERIFY(grid.verticalHeader()->isHidden()); // no record selectors
+    QVERIFY(!grid.horizontalHeader()->isHidden());
+    QCOMPARE(grid.font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(grid.font().pointSizeF(), 9.75);
+    QVERIFY(grid.font().bold());
+    QCOMPARE(grid.horizontalHeader()->font().pointSizeF(), 8.25);
+    QVERIFY(grid.horizontalHeader()->font().bold());
+
+    const QAbstractItemModel& model = *grid.model();
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("JUGADOR"));
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("PUNTOS"));
+    QCOMPARE(GridRows(window), QStringList{QStringLiteral("ANA|12345")}); // plain digits
+    QCOMPARE(model.index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0x00, 0x00, 0xFF));
+    QCOMPARE(grid.palette().color(QPalette::Disabled, QPalette::Text), QColor(0x00, 0x00, 0xFF));
+    QVERIFY(!(model.flags(model.index(0, 0)) & (Qt::ItemIsSelectable | Qt::ItemIsEditable)));
+
+    // Clicks and keys do nothing.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(0, 0)).center());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(0, 1)).center());
+    QTest::keyClick(&window, Qt::Key_Delete);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    QVERIFY(window.isVisible());
+    QVERIFY(!grid.selectionModel()->hasSelection());
+    QCOMPARE(GridRows(window), QStringList{QStringLiteral("ANA|12345")});
+    run.manualClock.advance(1s);
+    QVERIFY(window.isVisible());
+}
+
+void ScoreWindowsTest::storesTheTypedName_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("nothing typed") << "" << 31 << "MARVENT";
+    QTest::newRow("blanks only") << "     " << 32 << "MARVENT";
+    QTest::newRow("three after trimming") << "  ANA  " << 33 << "MARVENT";
+    QTest::newRow("four after trimming") << "  Ana B  " << 34 << "Ana B";
+    QTest::newRow("inner blanks stay") << "A   B" << 35 << "A   B";
+    QTest::newRow("accents") << QStringLiteral("Ñoño Güemes-Peña") << 36 << QStringLiteral("Ñoño Güemes-Peña");
+    QTest::newRow("quotes") << R"(O'Neil "El"; DROP TABLE NOMBRE;--)" << 37 << R"(O'Neil "El"; DROP TABLE NOMBRE;--)";
+    QTest::newRow("the text box takes forty") << QString(45, QLatin1Char('Z')) << 38 << QString(40, QLatin1Char('Z'));
+    QTest::newRow("highest score") << "MAXIMO" << 32767 << "MAXIMO";
+}
+
+void ScoreWindowsTest::storesTheTypedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, score);
+    QFETCH(QString, stored);
+    Run run;
+    MakeScoreDatabase(run.folder.database(), {{QStringLiteral("OTRO"), 20}});
+    QStringList listedWhenConfirmed;
+    run.dialogs.onBox = [&](const RecordingDialogs::Box& box) {
+        // The row is stored and the file released before the confirmation shows.
+        if (box.prompt == Stored)
+            listedWhenConfirmed = ListedByTool(run.folder.database());
+    };
+    QString shown;
+    WhenShown([&](QDialog& window) {
+        shown = window.findChild<QLabel*>(QStringLiteral("SCORELBL"))->text();
+        TypeAndEnter(window, typed);
+    });
+    Watchdog watchdog;
+    run.puntaje(static_cast<std::int16_t>(score));
+
+    QVERIFY(!watchdog.fired);
+    QCOMPARE(shown, QString::number(score));
+    QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
+    QCOMPARE(run.dialogs.boxes[0].prompt, Stored);
+    QCOMPARE(run.dialogs.boxes[0].title, QStringLiteral("BUEN JUGADOR"));
+    QCOMPARE(run.dialogs.boxes[0].flags, 64);
+    const QString row = stored + QLatin1Char('|') + QString::number(score);
+    QCOMPARE(listedWhenConfirmed, (QStringList{row, QStringLiteral("OTRO|20")}));
+    QCOMPARE(FolderEntries(run.folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
+}
+
+void ScoreWindowsTest::escapeAndOtherKeysOnlyEditAndTheCloseBoxStoresNothing()
+{
+    Run run;
+    MakeScoreDatabase(run.folder.database(), {{QStringLiteral("OTRO"), 20}});
+    const QByteArray before = FileBytes(run.folder.database());
+    QString typed;
+    bool openAfterEscape = false;
+    WhenShown([&](QDialog& window) {
+        Type(Text1(window), QStringLiteral("ABCDE"));
+        QTest::keyClick(&Text1(window), Qt::Key_Backspace);
+        QTest::keyClick(&Text1(window), Qt::Key_Escape);
+        QTest::keyClick(&window, Qt::Key_Escape);
+        openAfterEscape = window.isVisible();
+        typed = Text1(window).text();
+        window.close(); // the close box
+    });
+    Watchdog watchdog;
+    run.puntaje(50);
+
+    QVERIFY(!watchdog.fired);
+    QVERIFY(openAfterEscape);
+    QCOMPARE(typed, QStringLiteral("ABCD"));
+    QVERIFY(run.dialogs.boxes.empty());
+    QCOMPARE(FileBytes(run.folder.database()), before);
+}
+
+void ScoreWindowsTest::missingFileIsReportedAndTheWindowClosesItself_data()
+{
+    QTest::addColumn<bool>("nameEntry");
+    QTest::addColumn<int>("closesAfterMs");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("name entry") << true << 40 << "IMPOSIBLE GUARDAR NOMBRE ...\r\nLLAME AL 555-1234";
+    QTest::newRow("best players") << false << 20 << "NO PUEDO MOSTRAR LOS MEJORES ...\r\nLLAME AL 555-1234";
+}
+
+void ScoreWindowsTest::missingFileIsReportedAndTheWindowClosesItself()
+{
+    QFETCH(bool, nameEntry);
+    QFETCH(int, closesAfterMs);
+    QFETCH(QString, prompt);
+    Run run;
+    bool windowOnScreenDuringBox = true;
+    run.dialogs.onBox = [&](const RecordingDialogs::Box&) { windowOnScreenDuringBox = QApplication::activeModalWidget() != nullptr; };
+    bool openBeforeTime = false;
+    bool openAtTime = true;
+    int gridRows = -1;
+    WhenShown([&](QDialog& window) {
+        if (!nameEntry)
+            gridRows = Grid(window).model()->rowCount();
+        run.manualClock.advance(std::chrono::milliseconds(closesAfterMs - 1));
+        openBeforeTime = window.isVisible();
+        run.manualClock.advance(1ms);
+        openAtTime = window.isVisible();
+    });
+    Watchdog watchdog;
+    if (nameEntry)
+        run.puntaje(45);
+    else
+        run.mejores();
+
+    QVERIFY(!watchdog.fired);
+    QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
+    QCOMPARE(run.dialogs.boxes[0].prompt, prompt);
+    QCOMPARE(run.dialogs.boxes[0].title, MissingTitle);
+    QCOMPARE(run.dialogs.boxes[0].flags, 16);
+    QVERIFY(!windowOnScreenDuringBox); // the box comes first, while the window loads
+    QVERIFY(openBeforeTime);
+    QVERIFY(!openAtTime);
+    if (!nameEntry)
+        QCOMPARE(gridRows, 0);
+    QVERIFY(FolderEntries(run.folder.path()).isEmpty()); // nothing is created
+}
+
+void ScoreWindowsTest::missingFileWithTheRealClock()
+{
+    Run run;
+    run.realTime = true;
+    Watchdog watchdog;
+    run.mejores();
+    run.puntaje(45);
+    QVERIFY(!watchdog.fired);
+    QCOMPARE(run.dialogs.titles(), (QStringList{MissingTitle, MissingTitle}));
+}
+
+void ScoreWindowsTest::enterBeforeTheCloseSoonTimerStoresNothing()
+{
+    Run run;
+    WhenShown([&](QDialog& window) { TypeAndEnter(window, QStringLiteral("RAPIDO")); });
+    Watchdog watchdog;
+    run.puntaje(45);
+
+    QVERIFY(!watchdog.fired);
+    // The load's message, then the same again for the store that found no file.
+    QCOMPARE(run.dialogs.titles(), (QStringList{MissingTitle, MissingTitle}));
+    QVERIFY(!run.dialogs.saw(Stored));
+    QVERIFY(FolderEntries(run.folder.path()).isEmpty());
+}
+
+void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas_data()
+{
+    QTest::addColumn<Spoil>("spoil");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("listFails");
+    const QString password = QStringLiteral("LA CONTRASEÑA NO ABRE LA BASE DE DATOS O EL ARCHIVO ESTÁ DAÑADO");
+    const QString damaged = QStringLiteral("EL ARCHIVO DE LA BASE DE DATOS ESTÁ DAÑADO");
+    const QString noTable = QStringLiteral("EL ARCHIVO DE LA BASE DE DATOS ESTÁ DAÑADO: LE FALTA LA TABLA DE JUGADORES");
+    const QString notWritable = QStringLiteral("NO SE PUEDE ESCRIBIR EN LA BASE DE DATOS NI EN SU CARPETA");
+    QTest::newRow("wrong password") << Spoil::WrongPassword << password << true;
+    QTest::newRow("no password set")
+        << Spoil::NoPassword << QStringLiteral("FALTA LA CONTRASEÑA DE LA BASE DE DATOS EN LA CONFIGURACIÓN") << true;
+    QTest::newRow("first page flipped") << Spoil::PageOneFlipped << password << true;
+    QTest::newRow("table page flipped") << Spoil::TablePageFlipped << damaged << true;
+    QTest::newRow("truncated") << Spoil::Truncated << damaged << true;
+    QTest::newRow("zero length") << Spoil::ZeroLength << noTable << true;
+    QTest::newRow("plain unencrypted database") << Spoil::PlainFile << password << true;
+    QTest::newRow("random bytes") << Spoil::RandomBytes << password << true;
+    QTest::newRow("no table") << Spoil::NoTable << noTable << true;
+    QTest::newRow("table without the columns") << Spoil::NoColumns << noTable << true;
+    QTest::newRow("held by another program") << Spoil::HeldByOther << QStringLiteral("OTRO PROGRAMA ESTÁ USANDO LA BASE DE DATOS") << true;
+    QTest::newRow("folder not writable") << Spoil::ReadOnlyFolder << notWritable << false;
+    QTest::newRow("file and folder not writable") << Spoil::ReadOnlyMount << notWritable << true;
+    QTest::newRow("disk full") << Spoil::FullDisk << QStringLiteral("EL DISCO ESTÁ LLENO") << false;
+    QTest::newRow("file vanished after the load") << Spoil::Vanished << QString() << false;
+}
+
+void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas()
+{
+    QFETCH(Spoil, spoil);
+    QFETCH(QString, reason);
+    QFETCH(bool, listFails);
+    Run run;
+    const QString path = run.folder.database();
+    const Rows rows = {{QStringLiteral("ANA"), 40}, {QStringLiteral("BETO"), 35}};
+    QString why;
+    std::unique_ptr<Mount> mount;
+    std::unique_ptr<Mount> fileMount;
+    std::unique_ptr<LockHolder> other;
+    if (spoil == Spoil::ReadOnlyFolder || spoil == Spoil::ReadOnlyMount || spoil == Spoil::FullDisk) {
+        mount = Mount::Tmpfs(run.folder.path(), QStringLiteral("size=64k"), &why);
+        if (!mount)
+            QSKIP(qPrintable(why));
+    }
+    const auto writeFile = [&](const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    };
+    const auto flip = [&](qint64 at) {
+        QByteArray bytes = FileBytes(path);
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5A);
+        writeFile(bytes);
+    };
+    switch (spoil) {
+    case Spoil::WrongPassword: MakeScoreDatabase(path, rows); run.settings.DatabasePassword = QStringLiteral("ZXCVBNMASD"); break;
+    case Spoil::NoPassword: MakeScoreDatabase(path, rows); run.settings.DatabasePassword.clear(); break;
+    case Spoil::PageOneFlipped: MakeScoreDatabase(path, rows); flip(200); break;
+    case Spoil::TablePageFlipped: MakeScoreDatabase(path, rows); flip(1024 + 200); break;
+    case Spoil::Truncated: MakeScoreDatabase(path, rows); QVERIFY(QFile::resize(path, 1500)); break;
+    case Spoil::ZeroLength: writeFile({}); break;
+    case Spoil::PlainFile: MakeOtherDatabase(path, {}, "CREATE TABLE NOMBRE (JUGADOR TEXT, PUNTOS INTEGER);"); break;
+    case Spoil::RandomBytes: writeFile(QByteArray(3072, '\x9c')); break;
+    case Spoil::NoTable: MakeOtherDatabase(path, Password, "CREATE TABLE OTRA (X TEXT);"); break;
+    case Spoil::NoColumns: MakeOtherDatabase(path, Password, "CREATE TABLE NOMBRE (A TEXT, B INTEGER);"); break;
+    case Spoil::HeldByOther:
+        MakeScoreDatabase(path, rows);
+        other = std::make_unique<LockHolder>(path);
+        QVERIFY(other->holding());
+        break;
+    case Spoil::ReadOnlyFolder:
+        MakeScoreDatabase(path, rows);
+        fileMount = Mount::BindFile(path, &why);
+        QVERIFY2(fileMount && mount->MakeReadOnly(&why), qPrintable(why));
+        break;
+    case Spoil::ReadOnlyMount:
+        MakeScoreDatabase(path, rows);
+        QVERIFY2(mount->MakeReadOnly(&why), qPrintable(why));
+        break;
+    case Spoil::FullDisk: MakeScoreDatabase(path, rows); FillUp(run.folder.path()); break;
+    case Spoil::Vanished: MakeScoreDatabase(path, rows); break;
+    }
+    const QByteArray before = FileBytes(path);
+
+    WhenShown([&](QDialog& window) {
+        if (spoil == Spoil::Vanished)
+            QVERIFY(QFile::remove(path));
+        TypeAndEnter(window, QStringLiteral("CARLA"));
+    });
+    Watchdog watchdog;
+    run.puntaje(50);
+    QVERIFY(!watchdog.fired);
+    QVERIFY(!run.dialogs.saw(Stored));
+    QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
+    const auto& box = run.dialogs.boxes[0];
+    QCOMPARE(box.flags, 16);
+    if (spoil == Spoil::Vanished) {
+        QCOMPARE(box.title, MissingTitle);
+        QCOMPARE(box.prompt, QStringLiteral("IMPOSIBLE GUARDAR NOMBRE ...") + CallSupport);
+        QVERIFY(!QFile::exists(path));
+        return;
+    }
+    QCOMPARE(box.title, ErrorTitle);
+    QCOMPARE(box.prompt, QStringLiteral("IMPOSIBLE GUARDAR NOMBRE ...\r\n") + reason + CallSupport);
+    QCOMPARE(FileBytes(path), before);
+
+    run.dialogs.boxes.clear();
+    QStringList listed;
+    WhenShown([&](QDialog& window) {
+        listed = GridRows(window);
+        if (!listFails)
+            window.close();
+        else
+            run.manualClock.advance(20ms);
+    });
+    run.mejores();
+    QVERIFY(!watchdog.fired);
+    if (listFails) {
+        QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
+        QCOMPARE(run.dialogs.boxes[0].title, ErrorTitle);
+        QCOMPARE(run.dialogs.boxes[0].flags, 16);
+        QCOMPARE(run.dialogs.boxes[0].prompt, QStringLiteral("NO PUEDO MOSTRAR LOS MEJORES ...\r\n") + reason + CallSupport);
+        QVERIFY(listed.isEmpty());
+    } else {
+        QVERIFY(run.dialogs.boxes.empty());
+        QCOMPARE(listed, (QStringList{QStringLiteral("ANA|40"), QStringLiteral("BETO|35")}));
+    }
+    QCOMPARE(FileBytes(path), before);
+}
+
+void ScoreWindowsTest::listsMostPointsFirstAndHoldsTheFileOnlyWhileOpen()
+{
+    Run run;
+    MakeScoreDatabase(run.folder.database(), {{QStringLiteral("ANA"), 40},
+                                              {QStringLiteral("BETO"), 120},
+                                              {QStringLiteral("CARLA"), 75},
+                                              {QStringLiteral("DANI"), 75},
+                                              {QStringLiteral("EVA"), 1000}});
+    QStringList listed;
+    int readerWhileOpen = 0;
+    WhenShown([&](QDialog& window) {
+        listed = GridRows(window);
+        readerWhileOpen = ReadWithTool(run.folder.database(), QStringLiteral("SELECT * FROM NOMBRE;")).exitCode;
+        window.close();
+    });
+    Watchdog watchdog;
+    run.mejores();
+
+    QVERIFY(!watchdog.fired);
+    QVERIFY(run.dialogs.boxes.empty());
+    QCOMPARE(listed.size(), 5);
+    QCOMPARE(listed.mid(0, 2), (QStringList{QStringLiteral("EVA|1000"), QStringLiteral("BETO|120")}));
+    QCOMPARE((QSet<QString>{listed[2], listed[3]}), (QSet<QString>{QStringLiteral("CARLA|75"), QStringLiteral("DANI|75")}));
+    QCOMPARE(listed[4], QStringLiteral("ANA|40"));
+    QVERIFY(readerWhileOpen != 0); // exclusive while open
+    QCOMPARE(ListedByTool(run.folder.database()).size(), 5); // released once closed
+}
+
+void ScoreWindowsTest::readsOnlyTheRowsItShows()
+{
+    Run run;
+    Rows rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.emplace_back(QStringLiteral("JUGADOR %1").arg(i), 31 + i);
+    MakeScoreDatabase(run.folder.database(), rows);
+    int read = 0;
+    int visible = 0;
+    bool more = false;
+    QString first;
+    WhenShown([&](QDialog& window) {
+        QTableView& grid = Grid(window);
+        QApplication::processEvents();
+        read = grid.model()->rowCount();
+        visible = grid.rowAt(grid.viewport()->height() - 1);
+        more = grid.model()->canFetchMore({});
+        first = GridRows(window).value(0);
+        window.close();
+    });
+    Watchdog watchdog;
+    run.mejores();
+
+    QVERIFY(!watchdog.fired);
+    QCOMPARE(first, QStringLiteral("JUGADOR 1999|2030"));
+    QVERIFY2(visible > 0 && visible < read, qPrintable(QStringLiteral("%1 visible, %2 read").arg(visible).arg(read)));
+    QVERIFY2(read < 200, qPrintable(QString::number(read)));
+    QVERIFY(more);
+}
+
+void ScoreWindowsTest::emptyTableShowsAnEmptyGrid()
+{
+    Run run;
+    MakeScoreDatabase(run.folder.database());
+    int rows = -1;
+    bool open = false;
+    WhenShown([&](QDialog& window) {
+        run.manualClock.advance(1s);
+        open = window.isVisible();
+        rows = Grid(window).model()->rowCount();
+        window.close();
+    });
+    Watchdog watchdog;
+    run.mejores();
+    QVERIFY(!watchdog.fired);
+    QVERIFY(run.dialogs.boxes.empty());
+    QVERIFY(open);
+    QCOMPARE(rows, 0);
+}
+
+void ScoreWindowsTest::aSecondShowListsARowStoredMeanwhile()
+{
+    Run run;
+    MakeScoreDatabase(run.folder.database(), {{QStringLiteral("ANA"), 40}});
+    QStringList first, second;
+    Watchdog watchdog;
+    WhenShown([&](QDialog& window) { first = GridRows(window); window.close(); });
+    run.mejores();
+    WhenShown([&](QDialog& window) { TypeAndEnter(window, QStringLiteral("BETO")); });
+    run.puntaje(99);
+    WhenShown([&](QDialog& window) { second = GridRows(window); window.close(); });
+    run.mejores();
+
+    QVERIFY(!watchdog.fired);
+    QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
+    QCOMPARE(run.dialogs.boxes[0].prompt, Stored);
+    QCOMPARE(first, QStringList{QStringLiteral("ANA|40")});
+    QCOMPARE(second, (QStringList{QStringLiteral("BETO|99"), QStringLiteral("ANA|40")}));
+}
+
+void ScoreWindowsTest::aFailureFurtherDownTheListIsReported()
+{
+    Run run;
+    Rows rows;
+    for (int i = 0; i < 400; ++i)
+        rows.emplace_back(QStringLiteral("JUGADOR NUMERO %1").arg(i), 31 + i);
+    MakeScoreDatabase(run.folder.database(), rows);
+    QVERIFY(SpoilAPageReadLate(run.folder.database()));
+    int shownFirst = 0;
+    WhenShown([&](QDialog& window) {
+        QAbstractItemModel& model = *Grid(window).model();
+        shownFirst = model.rowCount();
+        while (model.canFetchMore({}))
+            model.fetchMore({});
+    });
+    Watchdog watchdog;
+    run.mejores();
+
+    QVERIFY(!watchdog.fired);
+    QVERIFY(shownFirst > 0);
+    QCOMPARE(run.dialogs.titles(), QStringList{ErrorTitle});
+    QVERIFY(run.dialogs.boxes[0].prompt.contains(QStringLiteral("DAÑADO")));
+}
+
+QTEST_MAIN(ScoreWindowsTest)
+#include "tst_score_windows.moc"
