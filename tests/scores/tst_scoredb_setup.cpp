@@ -1,0 +1,190 @@
+// The build step that provides the settings file and the score database: it fills in what is
+// missing and never touches what is there.
+#include "Fixtures.h"
+#include "ProgramFolderSetup.h"
+#include "ScoreDatabase.h"
+#include "Settings.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace virel;
+using namespace virel::test;
+
+namespace {
+
+QString Ini(const ProgramFolder& folder)
+{
+    return folder.path() + QStringLiteral("/VIREL.ini");
+}
+
+int Mode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
+}
+
+void WriteIni(const ProgramFolder& folder, const QByteArray& text)
+{
+    QFile file(Ini(folder));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// Contents and modification times: what "untouched" means.
+QStringList Snapshot(const ProgramFolder& folder)
+{
+    QStringList snapshot;
+    for (const QString& name : FolderEntries(folder.path())) {
+        const QString path = folder.path() + QLatin1Char('/') + name;
+        snapshot << name + QLatin1Char(' ') + QString::fromLatin1(FileBytes(path).toHex())
+                        + QLatin1Char(' ') + QFileInfo(path).lastModified().toString(Qt::ISODateWithMs);
+    }
+    return snapshot;
+}
+
+} // namespace
+
+class ScoreDbSetupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void anEmptyFolderGetsSettingsAndAnEmptyDatabase();
+    void aSecondRunChangesNothing();
+    void existingSettingsAreKeptAndAnExistingPasswordIsUsed();
+    void anExistingDatabaseIsNeverTouched();
+    void aDeletedDatabaseComesBackWithTheSamePassword();
+    void aLooseSettingsFileIsRestricted();
+    void theBuildStepPrintsNoPassword();
+};
+
+void ScoreDbSetupTest::anEmptyFolderGetsSettingsAndAnEmptyDatabase()
+{
+    ProgramFolder folder, other;
+    const auto outcome = scoredb::SetUpProgramFolder(folder.path());
+    QVERIFY(outcome.settingsWritten);
+    QVERIFY(outcome.databaseCreated);
+    QVERIFY(outcome.warning.isEmpty());
+    QCOMPARE(Mode(Ini(folder)), 0600);
+
+    const Settings settings = Settings::Load(folder.path());
+    QCOMPARE(settings.SupportPhone, QString::fromLatin1(scoredb::ExampleSupportPhone));
+    QCOMPARE(settings.ContactEmail, QString::fromLatin1(scoredb::ExampleContactEmail));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{10}$")).match(settings.DatabasePassword).hasMatch(),
+             "ten upper-case letters");
+
+    // The program opens it with that password; the index serves the list.
+    auto database = OpenScoreDatabase(folder.path(), settings.DatabasePassword);
+    database = sql::Connection();
+    const auto schema = ReadWithTool(folder.database(), QStringLiteral("SELECT sql FROM sqlite_master ORDER BY name;"),
+                                     settings.DatabasePassword.toLatin1());
+    QCOMPARE(schema.exitCode, 0);
+    QVERIFY2(schema.output.contains(QLatin1String("CREATE TABLE NOMBRE (JUGADOR TEXT, PUNTOS INTEGER)")), qPrintable(schema.output));
+    QVERIFY2(schema.output.contains(QLatin1String("ON NOMBRE (PUNTOS)")), qPrintable(schema.output));
+    QVERIFY(ListedByTool(folder.database(), settings.DatabasePassword.toLatin1()).isEmpty());
+    QCOMPARE(FolderEntries(folder.path()), (QStringList{QStringLiteral("VIREL.ini"), QStringLiteral("VIREL.mdb")}));
+
+    scoredb::SetUpProgramFolder(other.path());
+    QVERIFY(Settings::Load(other.path()).DatabasePassword != settings.DatabasePassword);
+}
+
+void ScoreDbSetupTest::aSecondRunChangesNothing()
+{
+    ProgramFolder folder;
+    scoredb::SetUpProgramFolder(folder.path());
+    InsertRows(folder.database(), {{QStringLiteral("ANA"), 40}}, Settings::Load(folder.path()).DatabasePassword.toLatin1());
+    const QStringList before = Snapshot(folder);
+    QTest::qWait(20); // a rewrite would show in the times
+    const auto outcome = scoredb::SetUpProgramFolder(folder.path());
+    QVERIFY(!outcome.settingsWritten);
+    QVERIFY(!outcome.databaseCreated);
+    QCOMPARE(Snapshot(folder), before);
+}
+
+void ScoreDbSetupTest::existingSettingsAreKeptAndAnExistingPasswordIsUsed()
+{
+    ProgramFolder folder;
+    WriteIni(folder, "[General]\nSupportPhone=(011) 4000-1234\nDatabasePassword=MIPROPIACL\n");
+    const auto outcome = scoredb::SetUpProgramFolder(folder.path());
+    QVERIFY(outcome.databaseCreated);
+    const Settings settings = Settings::Load(folder.path());
+    QCOMPARE(settings.SupportPhone, QStringLiteral("(011) 4000-1234"));
+    QCOMPARE(settings.ContactEmail, QString::fromLatin1(scoredb::ExampleContactEmail));
+    QCOMPARE(settings.DatabasePassword, QStringLiteral("MIPROPIACL"));
+    OpenScoreDatabase(folder.path(), settings.DatabasePassword);
+}
+
+void ScoreDbSetupTest::anExistingDatabaseIsNeverTouched()
+{
+    ProgramFolder folder;
+    MakeScoreDatabase(folder.database(), {{QStringLiteral("ANA"), 40}});
+    const QByteArray database = FileBytes(folder.database());
+
+    // Without its password in the settings the file is left alone, and no password is made up.
+    auto outcome = scoredb::SetUpProgramFolder(folder.path());
+    QVERIFY(!outcome.databaseCreated);
+    QVERIFY(!outcome.warning.isEmpty());
+    QVERIFY(Settings::Load(folder.path()).DatabasePassword.isEmpty());
+    QCOMPARE(FileBytes(folder.database()), database);
+
+    WriteIni(folder, QByteArray("DatabasePassword=") + Password + "\n");
+    outcome = scoredb::SetUpProgramFolder(folder.path());
+    QVERIFY(!outcome.databaseCreated);
+    QVERIFY(outcome.warning.isEmpty());
+    QCOMPARE(Settings::Load(folder.path()).DatabasePassword, QString::fromLatin1(Password));
+    QCOMPARE(FileBytes(folder.database()), database);
+    QCOMPARE(ListedByTool(folder.database()), QStringList{QStringLiteral("ANA|40")});
+}
+
+void ScoreDbSetupTest::aDeletedDatabaseComesBackWithTheSamePassword()
+{
+    ProgramFolder folder;
+    scoredb::SetUpProgramFolder(folder.path());
+    const QString password = Settings::Load(folder.path()).DatabasePassword;
+    QVERIFY(QFile::remove(folder.database()));
+    QVERIFY(scoredb::SetUpProgramFolder(folder.path()).databaseCreated);
+    QCOMPARE(Settings::Load(folder.path()).DatabasePassword, password);
+    OpenScoreDatabase(folder.path(), password);
+}
+
+void ScoreDbSetupTest::aLooseSettingsFileIsRestricted()
+{
+    ProgramFolder folder;
+    WriteIni(folder, "SupportPhone=1\nContactEmail=a@b\n");
+    QVERIFY(QFile::setPermissions(Ini(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    scoredb::SetUpProgramFolder(folder.path());
+    QCOMPARE(Mode(Ini(folder)), 0600);
+    QCOMPARE(Settings::Load(folder.path()).SupportPhone, QStringLiteral("1"));
+}
+
+void ScoreDbSetupTest::theBuildStepPrintsNoPassword()
+{
+    ProgramFolder folder;
+    QProcess step;
+    step.start(QStringLiteral(SCOREDB_SETUP), {folder.path()});
+    QVERIFY(step.waitForFinished(30000));
+    QCOMPARE(step.exitCode(), 0);
+    const QByteArray printed = step.readAllStandardOutput() + step.readAllStandardError();
+    const QString password = Settings::Load(folder.path()).DatabasePassword;
+    QCOMPARE(password.size(), 10);
+    QVERIFY(!printed.contains(password.toLatin1()));
+    QCOMPARE(Mode(Ini(folder)), 0600);
+    QCOMPARE(Mode(folder.database()), 0600);
+
+    // With everything there it says and does nothing.
+    const QStringList before = Snapshot(folder);
+    step.start(QStringLiteral(SCOREDB_SETUP), {folder.path()});
+    QVERIFY(step.waitForFinished(30000));
+    QCOMPARE(step.exitCode(), 0);
+    QVERIFY((step.readAllStandardOutput() + step.readAllStandardError()).isEmpty());
+    QCOMPARE(Snapshot(folder), before);
+}
+
+QTEST_GUILESS_MAIN(ScoreDbSetupTest)
+#include "tst_scoredb_setup.moc"
