@@ -1,6 +1,10 @@
 #include "Program.h"
 
+#include <QEvent>
 #include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace virel {
 
@@ -13,11 +17,36 @@ Program::Program(int& argc, char** argv, const QString& programFolder)
     window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, cues_, timeOfDay_, randomness_, settings_});
 }
 
+namespace {
+
+// Runs an action once, in the event loop's next turn after the window's first paint.
+class AfterFirstFrame final : public QObject {
+public:
+    AfterFirstFrame(QWidget& window, std::function<void()> action) : QObject(&window), action_(std::move(action))
+    {
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && action_) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] { std::exchange(action_, {})(); });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
+
+} // namespace
+
 int Program::run()
 {
+    // The sound output is opened once the first frame is on the screen, never before it.
+    new AfterFirstFrame(*window_, [this] { cues_.warmUp(); });
     window_->show();
-    // The sound device is opened once the first frame is on the screen, never before it.
-    QTimer::singleShot(0, &app_, [this] { cues_.warmUp(); });
     return app_.exec();
 }
 
