@@ -1,0 +1,205 @@
+// Prints how long the best players window takes to show its first rows for tables of 100,
+// 10,000 and 1,000,000 rows, and how long the name entry window takes from Enter to its
+// confirmation, with the share of that spent deriving the key from the password.
+#include "Clock.h"
+#include "DatabaseError.h"
+#include "Dialogs.h"
+#include "MEJORES.h"
+#include "PUNTAJE.h"
+#include "ScoreDatabase.h"
+#include "ScoreFileMaker.h"
+#include "Settings.h"
+#include "Sql.h"
+#include "SqlCipher.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace virel;
+
+namespace {
+
+constexpr const char* Password = "BENCHMARKS";
+constexpr int Rounds = 7;       // per table size
+constexpr int StoreRounds = 15; // per store measure
+
+class TimedDialogs final : public Dialogs {
+public:
+    void MsgBox(const QString& prompt, int, const QString&) override
+    {
+        if (prompt == QStringLiteral("NOMBRE REGISTRADO !"))
+            confirmedAt = clock.nsecsElapsed();
+        else
+            std::fprintf(stderr, "unexpected box: %s\n", qPrintable(prompt));
+    }
+    void ShowModal(ModalWindow) override {}
+    QElapsedTimer clock;
+    qint64 confirmedAt = -1;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double Ms(qint64 nanoseconds)
+{
+    return static_cast<double>(nanoseconds) / 1e6;
+}
+
+void Fill(const QString& path, int rows)
+{
+    auto database = sql::Connection::Open(QFile::encodeName(path).toStdString(), SQLITE_OPEN_READWRITE);
+    database.Key(Password);
+    database.Execute("BEGIN");
+    sql::Statement insert(database, "INSERT INTO NOMBRE (JUGADOR, PUNTOS) VALUES (?1, ?2)");
+    QRandomGenerator random(20261222);
+    for (int i = 0; i < rows; ++i) {
+        insert.BindText(1, QStringLiteral("JUGADOR %1").arg(i).toStdString());
+        insert.BindInt64(2, random.bounded(31, 32768));
+        insert.Step();
+        insert.Reset();
+    }
+    database.Execute("COMMIT");
+}
+
+struct Folder {
+    QTemporaryDir dir;
+    int rows = 0;
+    QString database() const { return dir.filePath(QStringLiteral("VIREL.mdb")); }
+};
+
+// Opens a fresh connection and reads the first page: the cost of the key check.
+double KeyCheckMs(const QString& path, const char* keyPragma)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto database = sql::Connection::Open(QFile::encodeName(path).toStdString(), SQLITE_OPEN_READWRITE);
+    database.Execute(keyPragma);
+    sql::Statement check(database, "SELECT count(*) FROM sqlite_master");
+    check.Step();
+    return Ms(timer.nsecsElapsed());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+
+    std::vector<std::unique_ptr<Folder>> folders;
+    for (const int rows : {100, 10'000, 1'000'000}) {
+        auto folder = std::make_unique<Folder>();
+        folder->rows = rows;
+        QElapsedTimer timer;
+        timer.start();
+        scoredb::CreateScoreDatabaseFile(folder->database(), Password);
+        Fill(folder->database(), rows);
+        std::printf("made a table of %d rows in %.0f ms (%lld bytes)\n", rows, Ms(timer.nsecsElapsed()),
+                    static_cast<long long>(QFile(folder->database()).size()));
+        folders.push_back(std::move(folder));
+    }
+
+    Settings settings;
+    settings.SupportPhone = QStringLiteral("555-0100");
+    settings.DatabasePassword = QString::fromLatin1(Password);
+    TimedDialogs dialogs;
+    SteadyClock clock;
+
+    // Best players: from creating the window to its first rows drawn. Sizes take turns, so that
+    // a slow moment of the machine falls on all of them alike.
+    std::vector<std::vector<double>> load(folders.size());
+    for (int round = 0; round < Rounds; ++round) {
+        for (std::size_t i = 0; i < folders.size(); ++i) {
+            const ScoresContext context{folders[i]->dir.path(), settings, dialogs, clock};
+            QElapsedTimer timer;
+            timer.start();
+            MEJORES window(context);
+            window.Form_Load();
+            window.show();
+            QCoreApplication::processEvents();
+            (void)window.grab(); // paints the grid with its first rows
+            const double ms = Ms(timer.nsecsElapsed());
+            const auto* grid = window.findChild<QTableView*>(QStringLiteral("GRILLA"));
+            if (grid->model()->rowCount() == 0) {
+                std::fprintf(stderr, "no rows shown for %d\n", folders[i]->rows);
+                return 1;
+            }
+            load[i].push_back(ms);
+            window.close();
+        }
+    }
+    // Name entry: from Enter to the confirmation box, on the 10,000-row table.
+    const Folder& store = *folders[1];
+    const ScoresContext context{store.dir.path(), settings, dialogs, clock};
+    std::vector<double> enter, open, add;
+    for (int round = 0; round < StoreRounds; ++round) {
+        PUNTAJE window(context, 1234);
+        window.Form_Load();
+        window.show();
+        QCoreApplication::processEvents();
+        auto* text = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+        text->setText(QStringLiteral("BENCH %1").arg(round));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        dialogs.confirmedAt = -1;
+        dialogs.clock.start();
+        QApplication::sendEvent(text, &press);
+        if (dialogs.confirmedAt < 0) {
+            std::fprintf(stderr, "no confirmation\n");
+            return 1;
+        }
+        enter.push_back(Ms(dialogs.confirmedAt));
+    }
+    for (int round = 0; round < StoreRounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        auto database = OpenScoreDatabase(store.dir.path(), settings.DatabasePassword);
+        open.push_back(Ms(timer.nsecsElapsed()));
+        timer.start();
+        AddScore(database, QStringLiteral("BENCH"), 1234);
+        add.push_back(Ms(timer.nsecsElapsed()));
+    }
+
+    // The key derivation: a passphrase is stretched, a raw key is not; the rest is the same.
+    QTemporaryDir rawDir;
+    const QString raw = rawDir.filePath(QStringLiteral("raw.db"));
+    const char* rawKey = "PRAGMA key = \"x'2DD29CA851E7B56E4697B0E1F08507293D761A05CE4D1B628663F411A8086D99'\"";
+    {
+        auto database = sql::Connection::Open(QFile::encodeName(raw).toStdString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        database.Execute(rawKey);
+        database.Execute("CREATE TABLE NOMBRE (JUGADOR TEXT, PUNTOS INTEGER); CREATE INDEX NOMBRE_PUNTOS ON NOMBRE (PUNTOS);");
+    }
+    const QByteArray passphraseKey = QByteArray("PRAGMA key = '") + Password + "'";
+    std::vector<double> withKdf, withoutKdf;
+    for (int round = 0; round < StoreRounds; ++round) {
+        withKdf.push_back(KeyCheckMs(store.database(), passphraseKey.constData()));
+        withoutKdf.push_back(KeyCheckMs(raw, rawKey));
+    }
+    const double kdf = Median(withKdf) - Median(withoutKdf);
+
+    std::printf("\nbest players window, load to first rows drawn (median of %d, min):\n", Rounds);
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        std::printf("  %9d rows: %7.2f ms  (min %7.2f; less key derivation %6.2f)\n", folders[i]->rows, Median(load[i]),
+                    *std::min_element(load[i].begin(), load[i].end()), Median(load[i]) - kdf);
+    std::printf("  1,000,000 / 100 rows: %.2fx\n", Median(load[2]) / Median(load[0]));
+
+    std::printf("\nname entry, Enter to confirmation box (median of %d): %.2f ms\n", StoreRounds, Median(enter));
+    std::printf("  open with key check and lock: %.2f ms; add the row durably: %.2f ms\n", Median(open), Median(add));
+    std::printf("  key check with passphrase %.2f ms, with raw key %.2f ms: key derivation %.2f ms = %.0f%% of Enter to box\n",
+                Median(withKdf), Median(withoutKdf), kdf, 100.0 * kdf / Median(enter));
+    return 0;
+}
