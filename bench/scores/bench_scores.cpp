@@ -120,9 +120,25 @@ int main(int argc, char** argv)
     TimedDialogs dialogs;
     SteadyClock clock;
 
+    // A passphrase is stretched into the key, a raw key is used as it is; the rest of the key
+    // check is the same. Their difference is the key derivation.
+    QTemporaryDir rawDir;
+    const QString raw = rawDir.filePath(QStringLiteral("raw.db"));
+    const char* rawKey = "PRAGMA key = \"x'2DD29CA851E7B56E4697B0E1F08507293D761A05CE4D1B628663F411A8086D99'\"";
+    {
+        auto database = sql::Connection::Open(QFile::encodeName(raw).toStdString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        database.Execute(rawKey);
+        database.Execute("CREATE TABLE NOMBRE (JUGADOR TEXT, PUNTOS INTEGER); CREATE INDEX NOMBRE_PUNTOS ON NOMBRE (PUNTOS);");
+    }
+    const QByteArray passphraseKey = QByteArray("PRAGMA key = '") + Password + "'";
+    const auto kdfMs = [&](const QString& path) {
+        return KeyCheckMs(path, passphraseKey.constData()) - KeyCheckMs(raw, rawKey);
+    };
+
     // Best players: from creating the window to its first rows drawn. Sizes take turns, so that
-    // a slow moment of the machine falls on all of them alike.
-    std::vector<std::vector<double>> load(folders.size());
+    // a slow moment of the machine falls on all of them alike; each round also measures the key
+    // derivation, to show what the window itself costs.
+    std::vector<std::vector<double>> load(folders.size()), loadLessKdf(folders.size());
     for (int round = 0; round < Rounds; ++round) {
         for (std::size_t i = 0; i < folders.size(); ++i) {
             const ScoresContext context{folders[i]->dir.path(), settings, dialogs, clock};
@@ -139,32 +155,40 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "no rows shown for %d\n", folders[i]->rows);
                 return 1;
             }
-            load[i].push_back(ms);
             window.close();
+            load[i].push_back(ms);
+            loadLessKdf[i].push_back(ms - kdfMs(folders[i]->database()));
         }
     }
+    std::printf("\nbest players window, load to first rows drawn (median of %d):\n", Rounds);
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        std::printf("  %9d rows: %7.2f ms  (min %7.2f; without the key derivation %6.2f)\n", folders[i]->rows,
+                    Median(load[i]), *std::min_element(load[i].begin(), load[i].end()), Median(loadLessKdf[i]));
+    std::printf("  1,000,000 / 100 rows: %.2fx (without the key derivation %.2fx)\n", Median(load[2]) / Median(load[0]),
+                Median(loadLessKdf[2]) / Median(loadLessKdf[0]));
+
     // Name entry: from Enter to the confirmation box, on the 10,000-row table.
     const Folder& store = *folders[1];
     const ScoresContext context{store.dir.path(), settings, dialogs, clock};
-    std::vector<double> enter, open, add;
+    std::vector<double> enter, open, add, kdf, share;
     for (int round = 0; round < StoreRounds; ++round) {
-        PUNTAJE window(context, 1234);
-        window.Form_Load();
-        window.show();
-        QCoreApplication::processEvents();
-        auto* text = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
-        text->setText(QStringLiteral("BENCH %1").arg(round));
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        dialogs.confirmedAt = -1;
-        dialogs.clock.start();
-        QApplication::sendEvent(text, &press);
-        if (dialogs.confirmedAt < 0) {
-            std::fprintf(stderr, "no confirmation\n");
-            return 1;
+        {
+            PUNTAJE window(context, 1234);
+            window.Form_Load();
+            window.show();
+            QCoreApplication::processEvents();
+            auto* text = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+            text->setText(QStringLiteral("BENCH %1").arg(round));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            dialogs.confirmedAt = -1;
+            dialogs.clock.start();
+            QApplication::sendEvent(text, &press);
+            if (dialogs.confirmedAt < 0) {
+                std::fprintf(stderr, "no confirmation\n");
+                return 1;
+            }
+            enter.push_back(Ms(dialogs.confirmedAt));
         }
-        enter.push_back(Ms(dialogs.confirmedAt));
-    }
-    for (int round = 0; round < StoreRounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         auto database = OpenScoreDatabase(store.dir.path(), settings.DatabasePassword);
@@ -172,34 +196,13 @@ int main(int argc, char** argv)
         timer.start();
         AddScore(database, QStringLiteral("BENCH"), 1234);
         add.push_back(Ms(timer.nsecsElapsed()));
+        database = sql::Connection();
+        kdf.push_back(kdfMs(store.database()));
+        share.push_back(kdf.back() / enter.back());
     }
-
-    // The key derivation: a passphrase is stretched, a raw key is not; the rest is the same.
-    QTemporaryDir rawDir;
-    const QString raw = rawDir.filePath(QStringLiteral("raw.db"));
-    const char* rawKey = "PRAGMA key = \"x'2DD29CA851E7B56E4697B0E1F08507293D761A05CE4D1B628663F411A8086D99'\"";
-    {
-        auto database = sql::Connection::Open(QFile::encodeName(raw).toStdString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        database.Execute(rawKey);
-        database.Execute("CREATE TABLE NOMBRE (JUGADOR TEXT, PUNTOS INTEGER); CREATE INDEX NOMBRE_PUNTOS ON NOMBRE (PUNTOS);");
-    }
-    const QByteArray passphraseKey = QByteArray("PRAGMA key = '") + Password + "'";
-    std::vector<double> withKdf, withoutKdf;
-    for (int round = 0; round < StoreRounds; ++round) {
-        withKdf.push_back(KeyCheckMs(store.database(), passphraseKey.constData()));
-        withoutKdf.push_back(KeyCheckMs(raw, rawKey));
-    }
-    const double kdf = Median(withKdf) - Median(withoutKdf);
-
-    std::printf("\nbest players window, load to first rows drawn (median of %d, min):\n", Rounds);
-    for (std::size_t i = 0; i < folders.size(); ++i)
-        std::printf("  %9d rows: %7.2f ms  (min %7.2f; less key derivation %6.2f)\n", folders[i]->rows, Median(load[i]),
-                    *std::min_element(load[i].begin(), load[i].end()), Median(load[i]) - kdf);
-    std::printf("  1,000,000 / 100 rows: %.2fx\n", Median(load[2]) / Median(load[0]));
-
     std::printf("\nname entry, Enter to confirmation box (median of %d): %.2f ms\n", StoreRounds, Median(enter));
-    std::printf("  open with key check and lock: %.2f ms; add the row durably: %.2f ms\n", Median(open), Median(add));
-    std::printf("  key check with passphrase %.2f ms, with raw key %.2f ms: key derivation %.2f ms = %.0f%% of Enter to box\n",
-                Median(withKdf), Median(withoutKdf), kdf, 100.0 * kdf / Median(enter));
+    std::printf("  of which: open with key check and lock %.2f ms, add the row durably %.2f ms\n", Median(open), Median(add));
+    std::printf("  key derivation %.2f ms: %.0f%% of Enter to box (median of the rounds' shares)\n", Median(kdf),
+                100.0 * Median(share));
     return 0;
 }
