@@ -16,8 +16,9 @@ namespace virel {
 
 struct CueTiming {
     // After a cue has ended the device stays open this long for the next one, then closes: an
-    // open SDL device wakes the CPU about 90 times a second even when paused. The game's longest
-    // gap between cues (the three-second answer time) fits inside it.
+    // open SDL device wakes the CPU 90 (no sound server) to 600 (sound server) times a second,
+    // paused or not. Closing blocks for about 25 ms, so it is not done after every cue; the game's
+    // longest gap between cues (the three-second answer time) fits inside the wait.
     std::chrono::milliseconds idleClose{4000};
     // An audio output that could not be opened is not tried again before this has passed.
     std::chrono::milliseconds retryAfter{5000};
