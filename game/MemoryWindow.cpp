@@ -3,6 +3,7 @@
 #include "PadLabel.h"
 #include "Pictures.h"
 #include "Twips.h"
+#include "WindowPlace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,7 +12,6 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
-#include <QScreen>
 
 namespace virel {
 
@@ -63,6 +63,7 @@ MemoryWindow::MemoryWindow(const MemoryServices& services, QWidget* parent)
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setFocusPolicy(Qt::StrongFocus);
+    KeepCentred(*this);
     memory_ = std::make_unique<MEMORY>(services, static_cast<MemoryView&>(*this));
     memory_->Form_Load();
 }
@@ -141,19 +142,6 @@ void MemoryWindow::keyPressEvent(QKeyEvent* event)
     timers_.noteActivity();
     const Integer KeyAscii = static_cast<Integer>(text.at(0).unicode());
     memory_->Form_KeyPress(KeyAscii);
-}
-
-void MemoryWindow::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    if (centred_)
-        return;
-    centred_ = true;
-    if (const QScreen* screen = this->screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void MemoryWindow::closeEvent(QCloseEvent* event)

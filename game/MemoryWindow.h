@@ -29,7 +29,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -46,7 +45,6 @@ private:
     QLabel* LblScore = nullptr;
     QAction* JUGAR = nullptr;
     std::unique_ptr<MEMORY> memory_;
-    bool centred_ = false;
     bool closed_ = false;
 };
 

@@ -26,13 +26,13 @@ void SetUpGrid(QTableView& grid)
     grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     grid.setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     grid.setLineWidth(1);
-    grid.setFont(SansSerif(9.75, true));
+    grid.setFont(DesignFont(9.75, true));
     grid.setWordWrap(false);
 
     // No record selectors.
     grid.verticalHeader()->hide();
     QHeaderView& headers = *grid.horizontalHeader();
-    headers.setFont(SansSerif(8.25, true));
+    headers.setFont(DesignFont(8.25, true));
     headers.setSectionResizeMode(QHeaderView::Fixed);
     headers.setStretchLastSection(true);
     headers.setHighlightSections(false);

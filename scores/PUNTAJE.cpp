@@ -41,7 +41,7 @@ PUNTAJE::PUNTAJE(const ScoresContext& context, std::int16_t score)
     const auto label = [&](int index, const QString& text, int left, int top) {
         auto* control = new QLabel(text, this);
         control->setObjectName(QStringLiteral("Label1_%1").arg(index));
-        control->setFont(SansSerif(12, true));
+        control->setFont(DesignFont(12, true));
         control->setPalette(Colours(control->palette(), QPalette::Window, Qt::transparent, magenta));
         control->move(Px(left), Px(top));
         control->adjustSize(); // sized to its text
@@ -63,7 +63,7 @@ PUNTAJE::PUNTAJE(const ScoresContext& context, std::int16_t score)
     SCORELBL = new QLabel(this);
     SCORELBL->setObjectName(QStringLiteral("SCORELBL"));
     SCORELBL->setGeometry(Px(630), Px(1890), Px(3510), Px(360));
-    SCORELBL->setFont(SansSerif(12, true));
+    SCORELBL->setFont(DesignFont(12, true));
     SCORELBL->setFrameStyle(QFrame::Box | QFrame::Plain);
     SCORELBL->setLineWidth(1);
     SCORELBL->setAutoFillBackground(true);

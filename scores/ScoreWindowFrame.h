@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Twips.h"
+
 #include <QFont>
 #include <QSize>
 #include <QString>
@@ -12,12 +14,5 @@ namespace virel {
 // bar button, the smiley icon (when the program carries it), centred on the screen and kept there.
 void SetUpScoreWindow(QDialog& window, const QString& caption, QSize clientSize);
 
-QFont SansSerif(double points, bool bold);
-
-// Twips to pixels at 96 dots per inch.
-constexpr int Px(int twips)
-{
-    return twips / 15;
-}
 
 } // namespace virel

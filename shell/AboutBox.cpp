@@ -2,14 +2,12 @@
 
 #include "Pictures.h"
 #include "Twips.h"
+#include "WindowPlace.h"
 
-#include <QApplication>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -20,10 +18,9 @@ namespace {
 // The box was laid out for "MS Sans Serif" 8.25 pt, in which the widest shipped line measures
 // 1995 twips. Where another face stands in for it (most often a wider one), it is narrowed to
 // that measure so that the texts keep their places and fit the box.
-QFont SansSerif()
+QFont BoxFont()
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
+    QFont font = DesignFont(8.25, false);
     const int designed = Px(1995);
     const int actual = QFontMetrics(font).horizontalAdvance(QStringLiteral("Sugerencias y comentarios :"));
     if (actual > designed)
@@ -67,12 +64,11 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
                           | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     // A fixed-size dialog: the window system keeps it off the task bar (it is transient for the
-    // program) and offers no way to resize it. Whether it can be dragged is the window manager's
-    // call; nothing here fights it.
+    // program) and offers no way to resize it.
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral(" KADRIM"));
     setWindowIcon(IconOf({":/pictures/virel16.png", ":/pictures/virel.png", ":/pictures/virel64.png"}));
-    setFont(SansSerif());
+    setFont(BoxFont());
     setFixedSize(Px(3315), Px(2835));
     setSizeGripEnabled(false);
 
@@ -94,7 +90,7 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
     lblComments = Label(this, "lblComments", QStringLiteral("Sugerencias y comentarios :"), {1155, 1470});
 
     // Looks like a link; clicking it does nothing.
-    QFont link = SansSerif();
+    QFont link = BoxFont();
     link.setUnderline(true);
     lblSmtp = new QLabel(contactEmail, this);
     lblSmtp->setObjectName(QStringLiteral("lblSmtp"));
@@ -111,13 +107,7 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
     cmdOK->setFocus();
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
 
-    // Centred on the screen that holds the program's active window.
-    const QWidget* active = QApplication::activeWindow();
-    if (const QScreen* screen = active ? active->screen() : QGuiApplication::primaryScreen()) {
-        QRect frame = geometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    KeepCentred(*this);
 }
 
 // The one button is also the cancel button: Esc clicks it.
