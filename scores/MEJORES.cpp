@@ -45,6 +45,12 @@ void SetUpGrid(QTableView& grid)
         palette.setColor(group, QPalette::Base, background);
     }
     grid.setPalette(palette);
+
+    // The column captions stay readable although the grid is disabled.
+    QPalette captions = headers.palette();
+    captions.setColor(QPalette::Disabled, QPalette::ButtonText, captions.color(QPalette::Active, QPalette::ButtonText));
+    captions.setColor(QPalette::Disabled, QPalette::WindowText, captions.color(QPalette::Active, QPalette::WindowText));
+    headers.setPalette(captions);
 }
 
 } // namespace
