@@ -75,7 +75,7 @@ public:
     ~Transaction()
     {
         if (!committed_)
-            sqlite3_exec(database_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            sql::TheEngine().sqlite3_exec(database_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
     }
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -8,8 +8,8 @@ namespace {
 
 [[noreturn]] void Throw(sqlite3* db, int code)
 {
-    const int extended = db ? sqlite3_extended_errcode(db) : code;
-    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    const int extended = db ? TheEngine().sqlite3_extended_errcode(db) : code;
+    const char* message = db ? TheEngine().sqlite3_errmsg(db) : TheEngine().sqlite3_errstr(code);
     throw Error(code & 0xFF, extended, message ? message : "");
 }
 
@@ -18,17 +18,17 @@ namespace {
 void Connection::Close::operator()(sqlite3* db) const
 {
     // The _v2 form waits for any statement still open instead of failing.
-    sqlite3_close_v2(db);
+    TheEngine().sqlite3_close_v2(db);
 }
 
 Connection Connection::Open(const std::string& path, int flags)
 {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    const int rc = TheEngine().sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     Connection connection(raw); // the engine hands out a handle even when the open fails
     if (rc != SQLITE_OK)
         connection.Fail(rc);
-    sqlite3_extended_result_codes(raw, 1);
+    TheEngine().sqlite3_extended_result_codes(raw, 1);
     return connection;
 }
 
@@ -39,7 +39,7 @@ void Connection::Fail(int code) const
 
 void Connection::Key(std::string_view key)
 {
-    const int rc = sqlite3_key(db_.get(), key.data(), static_cast<int>(key.size()));
+    const int rc = TheEngine().sqlite3_key(db_.get(), key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK)
         Fail(rc);
 }
@@ -48,24 +48,24 @@ void Connection::Execute(const char* sql)
 {
     if (listener_)
         listener_(sql);
-    const int rc = sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
+    const int rc = TheEngine().sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         Fail(rc);
 }
 
 bool Connection::ReadOnly() const
 {
-    return sqlite3_db_readonly(db_.get(), "main") == 1;
+    return TheEngine().sqlite3_db_readonly(db_.get(), "main") == 1;
 }
 
 void Connection::SetBusyTimeout(int milliseconds)
 {
-    sqlite3_busy_timeout(db_.get(), milliseconds);
+    TheEngine().sqlite3_busy_timeout(db_.get(), milliseconds);
 }
 
 void Statement::Finalize::operator()(sqlite3_stmt* statement) const
 {
-    sqlite3_finalize(statement);
+    TheEngine().sqlite3_finalize(statement);
 }
 
 Statement::Statement(Connection& connection, std::string_view sql) : db_(connection.handle())
@@ -73,7 +73,7 @@ Statement::Statement(Connection& connection, std::string_view sql) : db_(connect
     if (connection.listener_)
         connection.listener_(sql);
     sqlite3_stmt* raw = nullptr;
-    const int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
+    const int rc = TheEngine().sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
     statement_.reset(raw);
     if (rc != SQLITE_OK)
         Fail(rc);
@@ -86,7 +86,7 @@ void Statement::Fail(int code) const
 
 bool Statement::Step()
 {
-    const int rc = sqlite3_step(statement_.get());
+    const int rc = TheEngine().sqlite3_step(statement_.get());
     if (rc == SQLITE_ROW)
         return true;
     if (rc == SQLITE_DONE)
@@ -96,12 +96,12 @@ bool Statement::Step()
 
 void Statement::Reset()
 {
-    sqlite3_reset(statement_.get());
+    TheEngine().sqlite3_reset(statement_.get());
 }
 
 void Statement::BindText(int index, std::string_view text)
 {
-    const int rc = sqlite3_bind_text(statement_.get(), index, text.data(), static_cast<int>(text.size()),
+    const int rc = TheEngine().sqlite3_bind_text(statement_.get(), index, text.data(), static_cast<int>(text.size()),
                                      SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         Fail(rc);
@@ -109,48 +109,48 @@ void Statement::BindText(int index, std::string_view text)
 
 void Statement::BindInt64(int index, std::int64_t value)
 {
-    const int rc = sqlite3_bind_int64(statement_.get(), index, value);
+    const int rc = TheEngine().sqlite3_bind_int64(statement_.get(), index, value);
     if (rc != SQLITE_OK)
         Fail(rc);
 }
 
 int Statement::ColumnCount() const
 {
-    return sqlite3_column_count(statement_.get());
+    return TheEngine().sqlite3_column_count(statement_.get());
 }
 
 std::string_view Statement::ColumnName(int column) const
 {
-    const char* name = sqlite3_column_name(statement_.get(), column);
+    const char* name = TheEngine().sqlite3_column_name(statement_.get(), column);
     return name ? std::string_view(name) : std::string_view();
 }
 
 int Statement::ColumnType(int column) const
 {
-    return sqlite3_column_type(statement_.get(), column);
+    return TheEngine().sqlite3_column_type(statement_.get(), column);
 }
 
 std::int64_t Statement::ColumnInt64(int column) const
 {
-    return sqlite3_column_int64(statement_.get(), column);
+    return TheEngine().sqlite3_column_int64(statement_.get(), column);
 }
 
 double Statement::ColumnDouble(int column) const
 {
-    return sqlite3_column_double(statement_.get(), column);
+    return TheEngine().sqlite3_column_double(statement_.get(), column);
 }
 
 std::string_view Statement::ColumnText(int column) const
 {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_.get(), column));
+    const auto* text = reinterpret_cast<const char*>(TheEngine().sqlite3_column_text(statement_.get(), column));
     if (!text)
         return {};
-    return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_.get(), column)));
+    return std::string_view(text, static_cast<std::size_t>(TheEngine().sqlite3_column_bytes(statement_.get(), column)));
 }
 
 std::string_view Statement::Sql() const
 {
-    const char* text = sqlite3_sql(statement_.get());
+    const char* text = TheEngine().sqlite3_sql(statement_.get());
     return text ? std::string_view(text) : std::string_view();
 }
 
