@@ -8,7 +8,9 @@ namespace virel {
 
 // SDL's audio subsystem with one open device in the cue format, for as long as the object lives.
 // The subsystem is shut down with the device, because some of SDL's back ends keep a thread
-// polling for hot-plugged devices while it is up.
+// polling for hot-plugged devices while it is up. Opening and closing block (a sound server
+// connection; SDL lets the last two buffers drain), so they belong on the cue worker's thread;
+// queuedBytes() may be asked from any thread.
 class AudioOutput {
 public:
     // Nothing when SDL has no usable audio driver or the device cannot be opened.
@@ -28,6 +30,10 @@ public:
     bool lost() const;
     // Frames SDL hands to the device at a time.
     int bufferFrames() const { return bufferFrames_; }
+
+    // Lets go of the device without closing it, and leaves SDL's audio up: closing waits for SDL's
+    // audio thread, which a sound server that stopped answering holds for good.
+    void leaveOpen() { device_ = 0; }
 
 private:
     AudioOutput(std::uint32_t device, int bufferFrames) : device_(device), bufferFrames_(bufferFrames) {}

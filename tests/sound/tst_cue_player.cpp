@@ -1,5 +1,6 @@
 // The cue player on SDL's "disk" audio driver, which writes every buffer handed to the device
-// into a file: the tests read back exactly what would have been heard.
+// into a file: the tests read back exactly what would have been heard. The player works on a
+// thread of its own; the tests never run an event loop, they poll its state.
 
 #include "SdlCuePlayer.h"
 #include "WaveFile.h"
@@ -12,14 +13,22 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <thread>
 
 using namespace std::chrono_literals;
+using virel::CueTiming;
 using virel::SdlCuePlayer;
 using Samples = std::vector<std::int16_t>;
+using Steady = std::chrono::steady_clock;
 
 namespace {
 
@@ -53,6 +62,13 @@ Samples Concat(Samples a, const Samples& b)
     return a;
 }
 
+Samples FromBytes(const QByteArray& bytes)
+{
+    Samples out(static_cast<std::size_t>(bytes.size()) / 2);
+    std::memcpy(out.data(), bytes.constData(), out.size() * 2);
+    return out;
+}
+
 // A program folder with cue files and the disk driver pointed at a file beside it.
 class Fixture {
 public:
@@ -75,47 +91,113 @@ public:
 
     void writeCue(const QString& name, const Samples& samples) const { write(name, virel::wave::Encode(samples)); }
 
-    // Everything the device was handed while it was open (the driver writes it on close).
+    // Everything the device was handed since it last opened (complete once it has closed).
     Samples output() const
     {
         QFile file(outputName());
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        const QByteArray bytes = file.readAll();
-        Samples out(static_cast<std::size_t>(bytes.size()) / 2);
-        std::memcpy(out.data(), bytes.constData(), out.size() * 2);
-        return out;
+        return FromBytes(file.readAll());
     }
 
 private:
     QTemporaryDir dir_;
 };
 
-// Waits until the device has taken all of the cue, plus two buffers for the driver to write it.
-bool Drained(const SdlCuePlayer& player)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (player.outputState().queuedBytes > 0) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QTest::qWait(5);
+// The reading end of a named pipe that the disk driver writes to instead of a file. The driver's
+// open waits until this exists; until it drains, the driver's writes block once the (shrunk)
+// pipe is full, like a sound server that stopped answering.
+class FifoReader {
+public:
+    explicit FifoReader(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK))
+    {
+        ::fcntl(fd_, F_SETPIPE_SZ, 4096);
+        ::fcntl(fd_, F_SETFL, 0);
     }
-    QTest::qWait(30);
+    ~FifoReader()
+    {
+        drain();
+        if (reading_.joinable())
+            reading_.join();
+        ::close(fd_);
+    }
+    FifoReader(const FifoReader&) = delete;
+    FifoReader& operator=(const FifoReader&) = delete;
+
+    void drain()
+    {
+        if (draining_)
+            return;
+        draining_ = true;
+        reading_ = std::thread([this] {
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+                bytes_.append(buffer, static_cast<qsizetype>(n));
+        });
+    }
+
+    // Everything written, once the writer has closed its end.
+    Samples take()
+    {
+        drain();
+        if (reading_.joinable())
+            reading_.join();
+        return FromBytes(bytes_);
+    }
+
+private:
+    int fd_;
+    bool draining_ = false;
+    std::thread reading_;
+    QByteArray bytes_;
+};
+
+template <class Condition>
+bool WaitFor(Condition condition, std::chrono::milliseconds timeout = 5000ms)
+{
+    const auto giveUp = Steady::now() + timeout;
+    while (!condition()) {
+        if (Steady::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(1ms);
+    }
     return true;
 }
 
-// Waits until the device has begun to take the cue that is queued.
+// The player's thread has dealt with every cue asked for so far.
+bool Settled(const SdlCuePlayer& player)
+{
+    return WaitFor([&] { return player.outputState().settled; });
+}
+
+// The device has taken all of the cue, plus two buffers for the driver to write it.
+bool Drained(const SdlCuePlayer& player)
+{
+    if (!Settled(player) || !WaitFor([&] { return player.outputState().queuedBytes == 0; }))
+        return false;
+    std::this_thread::sleep_for(30ms);
+    return true;
+}
+
+// The device has begun to take the cue that was asked for last.
 bool Started(const SdlCuePlayer& player, const Samples& cue)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (player.outputState().queuedBytes >= cue.size() * 2) {
-        if (clock.elapsed() > 5000)
-            return false;
-        QTest::qWait(1);
-    }
-    return true;
+    return Settled(player) && WaitFor([&] { return player.outputState().queuedBytes < cue.size() * 2; });
+}
+
+// The device has stopped taking buffers.
+bool Stalled(const SdlCuePlayer& player)
+{
+    return WaitFor([&] {
+        const std::uint32_t queued = player.outputState().queuedBytes;
+        std::this_thread::sleep_for(100ms);
+        return queued > 0 && player.outputState().queuedBytes == queued;
+    });
+}
+
+bool Closed(const SdlCuePlayer& player, std::chrono::milliseconds within)
+{
+    return WaitFor([&] { return !player.outputState().open; }, within);
 }
 
 std::vector<std::uint8_t> Bytes(const char* text, std::size_t length)
@@ -148,10 +230,13 @@ std::vector<std::uint8_t> Patched(std::size_t offset, std::uint8_t value)
     return bytes;
 }
 
+enum class Moment { CueSounding, ClosePending, DeviceStalled };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Samples)
 Q_DECLARE_METATYPE(virel::wave::Format)
+Q_DECLARE_METATYPE(Moment)
 
 class CuePlayerTest : public QObject {
     Q_OBJECT
@@ -179,6 +264,7 @@ private slots:
         {
             SdlCuePlayer player(fixture.folder() + (trailingSeparator ? QStringLiteral("/") : QString()));
             player.PlayCue(QStringLiteral("A3.wav"));
+            QVERIFY(Settled(player));
             QVERIFY(player.outputState().open);
             QVERIFY(Drained(player));
         }
@@ -279,11 +365,9 @@ private slots:
             SdlCuePlayer player(fixture.folder());
             player.PlayCue(QStringLiteral("A1.wav"));
             QVERIFY(Started(player, sounding));
-            QElapsedTimer clock;
-            clock.start();
             player.PlayCue(QStringLiteral("A3.wav"));
-            QVERIFY2(clock.elapsed() < 300, "PlayCue held up the game");
-            QTest::qWait(50);
+            QVERIFY2(Settled(player), "the bad file held up the player");
+            std::this_thread::sleep_for(50ms);
             player.PlayCue(QStringLiteral("A2.wav"));
             QVERIFY(Drained(player));
         }
@@ -295,7 +379,7 @@ private slots:
         QCOMPARE(Samples(resumed, heard.end()), next);
     }
 
-    // No audio driver at all: silence, no delay; the output is tried again only after a while.
+    // No audio driver at all: silence; the output is tried again only after a while.
     void noAudioDeviceIsSilentAndTriedAgainLater()
     {
         Fixture fixture;
@@ -304,54 +388,147 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "no-such-driver");
         {
             SdlCuePlayer player(fixture.folder(), {50ms, 400ms});
-            QElapsedTimer clock;
-            clock.start();
             player.warmUp();
             player.PlayCue(QStringLiteral("A4.wav"));
-            QVERIFY2(clock.elapsed() < 300, "a missing device held up the game");
+            QVERIFY(Settled(player));
             QVERIFY(!player.outputState().open);
 
             // A device appears; the failed one is not tried again on every cue.
             qputenv("SDL_AUDIODRIVER", "disk");
             player.PlayCue(QStringLiteral("A4.wav"));
+            QVERIFY(Settled(player));
             QVERIFY(!player.outputState().open);
-            QTest::qWait(450);
+            std::this_thread::sleep_for(450ms);
             player.PlayCue(QStringLiteral("A4.wav"));
+            QVERIFY(Settled(player));
             QVERIFY(player.outputState().open);
             QVERIFY(Drained(player));
         }
         QCOMPARE(Heard(fixture.output()), cue);
     }
 
-    // An open device wakes the CPU even in silence, so it closes after the cue and opens again.
-    void deviceClosesWhenIdleAndReopens()
+    // The presentation's rhythm (a 350 ms tone every 400 ms) keeps the device open from one tone
+    // to the next; it closes by itself soon after the last tone has ended, and opens again for the
+    // next cue.
+    void deviceStaysOpenBetweenCuesAndClosesAfterTheLast()
     {
         Fixture fixture;
-        const Samples cue = Pattern(4410, 6);
-        fixture.writeCue(QStringLiteral("A1.wav"), cue);
-        SdlCuePlayer player(fixture.folder(), {100ms, 5000ms});
-        player.warmUp();
-        QVERIFY(!player.outputState().open);
-        for (int round = 0; round < 2; ++round) {
-            player.PlayCue(QStringLiteral("A1.wav"));
-            QVERIFY(player.outputState().open);
-            QTRY_VERIFY_WITH_TIMEOUT(!player.outputState().open, 3000);
-            QCOMPARE(Heard(fixture.output()), cue);
+        const int toneFrames = kRate * 35 / 100;
+        std::vector<Samples> tones;
+        for (int k = 1; k <= 3; ++k) {
+            tones.push_back(Pattern(toneFrames, k));
+            fixture.writeCue(QStringLiteral("A%1.wav").arg(k), tones.back());
         }
+        SdlCuePlayer player(fixture.folder());
+        auto lit = Steady::now();
+        for (int k = 1; k <= 3; ++k) {
+            if (k > 1) {
+                std::this_thread::sleep_until(lit += 400ms);
+                QVERIFY2(player.outputState().open, "the device closed between two tones");
+            }
+            player.PlayCue(QStringLiteral("A%1.wav").arg(k));
+        }
+        QVERIFY(Closed(player, 2000ms));
+        const auto closedAfter = Steady::now() - lit;
+        QVERIFY2(closedAfter < 350ms + CueTiming{}.linger + 300ms, "the device stayed open long after the last tone");
+
+        // The disk driver starts its file afresh at every open: one open carried all three tones.
+        const Samples heard = Heard(fixture.output());
+        QVERIFY(heard.size() >= 2 * tones[0].size());
+        QCOMPARE(Samples(heard.begin(), heard.begin() + toneFrames), tones[0]);
+        QCOMPARE(Samples(heard.end() - toneFrames, heard.end()), tones[2]);
+
+        player.PlayCue(QStringLiteral("A2.wav"));
+        QVERIFY(Settled(player));
+        QVERIFY(player.outputState().open);
+        QVERIFY(Closed(player, 2000ms));
+        QCOMPARE(Heard(fixture.output()), tones[1]);
     }
 
-    void quitsAtOnceWhileACueSounds()
+    // An open that takes long (the disk driver waits here for the reader of a named pipe) holds up
+    // only the player's thread: PlayCue and outputState return at once, and the cue asked for last
+    // is heard once the device is there.
+    void playCueNeverWaitsForTheDevice()
     {
         Fixture fixture;
-        const Samples cue = Pattern(2 * kRate, 3);
-        fixture.writeCue(QStringLiteral("APLAUSO.wav"), cue);
-        auto player = std::make_unique<SdlCuePlayer>(fixture.folder());
-        player->PlayCue(QStringLiteral("APLAUSO.wav"));
-        QVERIFY(Started(*player, cue));
+        const Samples first = Pattern(3000, 1);
+        const Samples last = Pattern(3000, 2);
+        fixture.writeCue(QStringLiteral("A1.wav"), first);
+        fixture.writeCue(QStringLiteral("A2.wav"), last);
+        QCOMPARE(::mkfifo(QFile::encodeName(fixture.outputName()).constData(), 0600), 0);
+        std::optional<FifoReader> reader;
+        {
+            SdlCuePlayer player(fixture.folder());
+            QElapsedTimer clock;
+            clock.start();
+            qint64 longestNs = 0;
+            for (const char* name : {"A1.wav", "A2.wav", "A1.wav", "A2.wav"}) {
+                const qint64 before = clock.nsecsElapsed();
+                player.PlayCue(QString::fromLatin1(name));
+                QVERIFY(!player.outputState().open);
+                longestNs = std::max(longestNs, clock.nsecsElapsed() - before);
+                std::this_thread::sleep_for(20ms);
+            }
+            QVERIFY2(longestNs < 100'000'000, "PlayCue waited for the device to open");
+            QVERIFY(!player.outputState().settled);
+
+            reader.emplace(fixture.outputName());
+            reader->drain();
+            QVERIFY(Drained(player));
+        }
+        const Samples heard = Heard(reader->take());
+        QVERIFY(heard.size() >= last.size());
+        QCOMPARE(Samples(heard.end() - static_cast<long>(last.size()), heard.end()), last);
+    }
+
+    // Leaving the program never waits long for the sound: not during a cue, not while the close is
+    // due, not when the device has stopped taking buffers.
+    void quitsPromptly_data()
+    {
+        QTest::addColumn<Moment>("moment");
+        QTest::newRow("while a cue sounds") << Moment::CueSounding;
+        QTest::newRow("while the close is due") << Moment::ClosePending;
+        QTest::newRow("while the device is stalled") << Moment::DeviceStalled;
+    }
+
+    void quitsPromptly()
+    {
+        QFETCH(Moment, moment);
+        Fixture fixture;
+        const Samples applause = Pattern(2 * kRate, 3);
+        fixture.writeCue(QStringLiteral("APLAUSO.wav"), applause);
+        fixture.writeCue(QStringLiteral("A1.wav"), Pattern(2000, 4));
+        std::optional<FifoReader> reader;
+        if (moment == Moment::DeviceStalled) {
+            QCOMPARE(::mkfifo(QFile::encodeName(fixture.outputName()).constData(), 0600), 0);
+            reader.emplace(fixture.outputName());
+        }
+        auto player = std::make_unique<SdlCuePlayer>(fixture.folder(), CueTiming{10s, 5s});
+        if (moment == Moment::ClosePending) {
+            player->PlayCue(QStringLiteral("A1.wav"));
+            QVERIFY(Drained(*player));
+            QVERIFY(player->outputState().open);
+        } else {
+            player->PlayCue(QStringLiteral("APLAUSO.wav"));
+            QVERIFY(Started(*player, applause));
+            if (moment == Moment::DeviceStalled)
+                QVERIFY(Stalled(*player));
+        }
+
         QElapsedTimer clock;
         clock.start();
         player.reset();
-        QVERIFY2(clock.elapsed() < 300, "closing the output held up the exit");
+        QVERIFY2(clock.elapsed() < 300, qPrintable(QStringLiteral("closing took %1 ms").arg(clock.elapsed())));
+
+        if (moment == Moment::CueSounding)
+            QVERIFY2(Heard(fixture.output()).size() < applause.size(), "the cue was not cut");
+        if (reader) {
+            // The stalled device was left open to SDL; let it go now that it takes buffers again.
+            reader->drain();
+            if (SDL_WasInit(SDL_INIT_AUDIO) != 0)
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            reader->take();
+        }
     }
 };
 

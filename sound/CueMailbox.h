@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+
+namespace virel {
+
+// What the game's thread asks of the cue worker, and the worker's sleep until it is asked. Only
+// the latest cue is kept: one that the worker has not reached yet would be cut at once anyway.
+// Posting holds the lock for a few instructions and never waits for the worker.
+class CueMailbox {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Request {
+        std::optional<QString> cue; // a file name of the program folder
+        bool warmUp = false;
+        std::uint64_t ticket = 0;   // how many requests had been posted when this one was taken
+    };
+
+    void postCue(QString name);
+    void postWarmUp();
+
+    // Sleeps until a request waits, a stop is asked for or the deadline (none: no deadline)
+    // passes; true for a request or a stop.
+    bool wait(const std::stop_token& stop, std::optional<Clock::time_point> deadline);
+    // Everything posted since the last take, if anything was.
+    std::optional<Request> take();
+
+    std::uint64_t posted() const { return posted_.load(); }
+
+private:
+    bool waiting() const { return cue_.has_value() || warmUp_; }
+
+    std::mutex mutex_;
+    std::condition_variable_any arrived_;
+    std::optional<QString> cue_;
+    bool warmUp_ = false;
+    std::atomic<std::uint64_t> posted_{0};
+};
+
+} // namespace virel

@@ -1,0 +1,188 @@
+#include "CueWorker.h"
+
+#include "CueDecoder.h"
+#include "CueFormat.h"
+#include "ProgramFile.h"
+
+#include <algorithm>
+#include <thread>
+#include <utility>
+
+namespace virel {
+
+namespace {
+
+using namespace std::chrono_literals;
+using std::chrono::microseconds;
+
+constexpr int kBytesPerSecond = CueFormat::kRate * CueFormat::kBytesPerFrame * CueFormat::kChannels;
+
+microseconds Duration(std::uint64_t bytes)
+{
+    return microseconds(bytes * 1'000'000 / kBytesPerSecond);
+}
+
+} // namespace
+
+CueWorker::CueWorker(QString programFolder, CueTiming timing, CueMailbox& mailbox)
+    : folder_(std::move(programFolder)), timing_(timing), mailbox_(mailbox)
+{
+}
+
+void CueWorker::run(const std::stop_token& stop)
+{
+    while (true) {
+        mailbox_.wait(stop, closeAt_);
+        if (stop.stop_requested())
+            break;
+        if (const std::optional<CueMailbox::Request> request = mailbox_.take()) {
+            // A cue opens the device anyway; a warm-up that comes with it has nothing left to do.
+            if (request->cue)
+                play(*request->cue);
+            else if (request->warmUp)
+                warmUp();
+            handled_.store(request->ticket);
+        } else if (closeAt_ && Clock::now() >= *closeAt_) {
+            closeWhenSilent(stop);
+        }
+    }
+    shutDown();
+}
+
+CueOutputState CueWorker::state() const
+{
+    const std::lock_guard lock(stateMutex_);
+    if (!output_)
+        return {};
+    return {true, output_->queuedBytes(), output_->bufferFrames(), CueFormat::kRate};
+}
+
+void CueWorker::play(const QString& name)
+{
+    const Samples& samples = cue(ProgramFile(folder_, name));
+    // An unplayable cue still cuts the one that is sounding, but opens nothing for silence.
+    if (samples.empty() && !output_)
+        return;
+    if (!ensureOutput())
+        return;
+    output_->play(samples);
+    closeAt_ = Clock::now() + Duration(samples.size() * CueFormat::kBytesPerFrame) + timing_.linger;
+}
+
+// Opens the output and lets it close at once: the libraries are loaded and the sound server has
+// been met before the first cue needs them.
+void CueWorker::warmUp()
+{
+    if (output_ || !ensureOutput())
+        return;
+    closeAt_ = Clock::now();
+}
+
+void CueWorker::closeWhenSilent(const std::stop_token& stop)
+{
+    closeAt_.reset();
+    if (!output_)
+        return;
+    if (!output_->lost()) {
+        // The device may run a little behind the clock; let it finish the cue.
+        if (const std::uint32_t queued = output_->queuedBytes(); queued > 0) {
+            closeAt_ = Clock::now() + Duration(queued) + timing_.linger;
+            return;
+        }
+        switch (probe([&](Clock::duration d) { return mailbox_.wait(stop, Clock::now() + d); })) {
+        case Probe::Taken:
+            break;
+        case Probe::Interrupted:
+            // A new cue keeps the device; after a warm-up the close is tried again.
+            closeAt_ = Clock::now();
+            return;
+        case Probe::Stalled:
+            // Often a sound server that is slow to ask for more (one was seen to hold a fresh
+            // stream for 2 s): look again soon.
+            closeAt_ = Clock::now() + timing_.linger;
+            return;
+        }
+    }
+    closeOutput();
+}
+
+void CueWorker::shutDown()
+{
+    if (!output_)
+        return;
+    // The probe's silence also cuts the cue that is sounding.
+    if (!output_->lost() && probe([](Clock::duration d) {
+            std::this_thread::sleep_for(d);
+            return false;
+        }) != Probe::Taken) {
+        const std::lock_guard lock(stateMutex_);
+        output_->leaveOpen();
+        output_.reset();
+        return;
+    }
+    closeOutput();
+}
+
+// Whether SDL's audio thread still takes buffers: SDL's close waits for that thread, and a sound
+// server that stopped answering holds it for good. The device is handed one buffer of silence
+// (dropping whatever was queued) and given 150 ms (at least four buffer periods) to take it; a
+// healthy device takes it within a period. `wait` sleeps for a while and says whether the worker
+// has something else to do.
+template <class Wait>
+CueWorker::Probe CueWorker::probe(Wait wait)
+{
+    const int frames = output_->bufferFrames();
+    output_->play(Samples(static_cast<std::size_t>(frames) * CueFormat::kChannels));
+    const Clock::duration period = Duration(static_cast<std::uint64_t>(frames) * CueFormat::kBytesPerFrame);
+    const Clock::time_point giveUp = Clock::now() + std::max<Clock::duration>(4 * period, 150ms);
+    while (output_->queuedBytes() > 0) {
+        if (Clock::now() >= giveUp)
+            return Probe::Stalled;
+        if (wait(period))
+            return Probe::Interrupted;
+    }
+    return Probe::Taken;
+}
+
+bool CueWorker::ensureOutput()
+{
+    if (output_ && output_->lost())
+        closeOutput();
+    if (output_)
+        return true;
+    if (retryAt_ && Clock::now() < *retryAt_)
+        return false;
+    std::optional<AudioOutput> opened = AudioOutput::Open();
+    if (!opened) {
+        // Counted from the end of the attempt: a sound server that takes long to refuse is not
+        // asked again at once.
+        retryAt_ = Clock::now() + timing_.retryAfter;
+        return false;
+    }
+    const std::lock_guard lock(stateMutex_);
+    output_.emplace(std::move(*opened));
+    retryAt_.reset();
+    return true;
+}
+
+void CueWorker::closeOutput()
+{
+    std::optional<AudioOutput> closing;
+    {
+        const std::lock_guard lock(stateMutex_);
+        closing.emplace(std::move(*output_));
+        output_.reset();
+    }
+    // Leaving the scope closes the device and SDL's audio, outside the lock.
+}
+
+const CueWorker::Samples& CueWorker::cue(const QString& fullName)
+{
+    // A file that fails to decode is remembered as silence too: it is read once, not at every press.
+    auto found = cues_.find(fullName);
+    if (found == cues_.end())
+        found = cues_.emplace(fullName, DecodeCue(fullName)).first;
+    return found->second;
+}
+
+} // namespace virel

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "AudioOutput.h"
+#include "CueMailbox.h"
+
+#include <QString>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <vector>
+
+namespace virel {
+
+struct CueTiming {
+    // After the last cue has ended the device stays open this long, then closes: an open SDL
+    // device wakes the process 90 (no sound server) to 600 (sound server) times a second, paused
+    // or not. The presentation's tones (350 ms, one every 400 ms) keep it open between them, and
+    // the answer phase is quiet a quarter of a second after the last one.
+    std::chrono::milliseconds linger{250};
+    // An audio output that could not be opened is not tried again before this has passed; a
+    // device that stopped taking buffers is looked at again after it too.
+    std::chrono::milliseconds retryAfter{5000};
+};
+
+// What the output is doing, for tests and the latency bench.
+struct CueOutputState {
+    bool open = false;
+    std::uint32_t queuedBytes = 0; // of the current cue, not yet handed to the device
+    int bufferFrames = 0;          // handed to the device at a time
+    int rate = 0;                  // frames per second
+    bool settled = true;           // every cue and warm-up asked for so far has been dealt with
+};
+
+// The cue player's thread: decodes each cue file once, opens the device for a cue, queues it,
+// and closes the device (and SDL's audio) a linger after the last cue has ended. It sleeps on
+// the mailbox in between, with a deadline only while a close is due. Only state() and handled()
+// are called from other threads.
+class CueWorker {
+public:
+    CueWorker(QString programFolder, CueTiming timing, CueMailbox& mailbox);
+
+    // The thread's body; returns soon after a stop is asked for.
+    void run(const std::stop_token& stop);
+
+    CueOutputState state() const;
+    // The ticket of the last request dealt with.
+    std::uint64_t handled() const { return handled_.load(); }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    using Samples = std::vector<std::int16_t>;
+    enum class Probe { Taken, Stalled, Interrupted };
+
+    void play(const QString& name);
+    void warmUp();
+    void closeWhenSilent(const std::stop_token& stop);
+    void shutDown();
+    template <class Wait>
+    Probe probe(Wait wait);
+    bool ensureOutput();
+    void closeOutput();
+    const Samples& cue(const QString& fullName);
+
+    const QString folder_;
+    const CueTiming timing_;
+    CueMailbox& mailbox_;
+    std::atomic<std::uint64_t> handled_{0};
+
+    // The worker's own; output_ changes under stateMutex_ so that state() can read it.
+    std::map<QString, Samples> cues_;
+    std::optional<AudioOutput> output_;
+    std::optional<Clock::time_point> closeAt_;
+    std::optional<Clock::time_point> retryAt_;
+    mutable std::mutex stateMutex_;
+};
+
+} // namespace virel
