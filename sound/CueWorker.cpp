@@ -152,6 +152,8 @@ bool CueWorker::ensureOutput()
         return true;
     if (retryAt_ && Clock::now() < *retryAt_)
         return false;
+    if (!quietAlsa_)
+        quietAlsa_.emplace();
     std::optional<AudioOutput> opened = AudioOutput::Open();
     if (!opened) {
         // Counted from the end of the attempt: a sound server that takes long to refuse is not

@@ -2,6 +2,7 @@
 
 #include "AudioOutput.h"
 #include "CueMailbox.h"
+#include "QuietAlsa.h"
 
 #include <QString>
 
@@ -73,6 +74,7 @@ private:
 
     // The worker's own; output_ changes under stateMutex_ so that state() can read it.
     std::map<QString, Samples> cues_;
+    std::optional<QuietAlsa> quietAlsa_;
     std::optional<AudioOutput> output_;
     std::optional<Clock::time_point> closeAt_;
     std::optional<Clock::time_point> retryAt_;

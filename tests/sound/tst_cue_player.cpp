@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <SDL.h>
@@ -199,6 +200,36 @@ bool Closed(const SdlCuePlayer& player, std::chrono::milliseconds within)
 {
     return WaitFor([&] { return !player.outputState().open; }, within);
 }
+
+// Whatever is written to stderr while it lives.
+class StderrCapture {
+public:
+    StderrCapture() : saved_(::dup(STDERR_FILENO))
+    {
+        file_.open();
+        ::dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~StderrCapture() { restore(); }
+
+    QByteArray text()
+    {
+        restore();
+        file_.seek(0);
+        return file_.readAll();
+    }
+
+private:
+    void restore()
+    {
+        if (saved_ < 0)
+            return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(std::exchange(saved_, -1));
+    }
+
+    QTemporaryFile file_;
+    int saved_;
+};
 
 std::vector<std::uint8_t> Bytes(const char* text, std::size_t length)
 {
@@ -529,6 +560,24 @@ private slots:
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             reader->take();
         }
+    }
+
+    // Without a sound card SDL's ALSA back end cannot open anything; ALSA's own complaints about
+    // that must not reach stderr.
+    void alsaSaysNothing()
+    {
+        Fixture fixture;
+        fixture.writeCue(QStringLiteral("A1.wav"), Pattern(3000, 1));
+        qputenv("SDL_AUDIODRIVER", "alsa");
+        StderrCapture capture;
+        {
+            SdlCuePlayer player(fixture.folder());
+            player.warmUp();
+            player.PlayCue(QStringLiteral("A1.wav"));
+            QVERIFY(Settled(player));
+            Drained(player);
+        }
+        QCOMPARE(capture.text(), QByteArray());
     }
 };
 
