@@ -1,10 +1,12 @@
 // Cue latency: the time from PlayCue to the first buffer of the cue handed to the audio device,
-// and the device's buffer length; then the wake-ups of the process while the output sits silent.
+// and the device's buffer length; what PlayCue itself costs the game's thread; then the
+// wake-ups of the process once the output has closed after a cue.
 //
 //   build/bench/bench_cue_latency [cues] [driver...]   e.g.  build/bench/bench_cue_latency 400 dummy disk
 //
 // Without drivers it runs SDL's "dummy" and "disk" drivers (timed like a real device, no sound
-// card needed) and the machine's own default output, if it has one.
+// card needed) and the machine's own default output, if it has one. No event loop runs: the
+// player needs none.
 
 #include "SdlCuePlayer.h"
 #include "Wakeups.h"
@@ -16,6 +18,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -25,6 +28,7 @@
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using virel::CueTiming;
 using virel::SdlCuePlayer;
 
 namespace {
@@ -33,22 +37,15 @@ struct Figures {
     double median = 0, p99 = 0, max = 0;
 };
 
-Figures Summarise(std::vector<double> ms)
+Figures Summarise(std::vector<double> values)
 {
-    if (ms.empty())
+    if (values.empty())
         return {};
-    std::sort(ms.begin(), ms.end());
-    const auto at = [&ms](double q) { return ms[std::min(ms.size() - 1, static_cast<std::size_t>(q * ms.size()))]; };
-    return {at(0.5), at(0.99), ms.back()};
-}
-
-void Pump(std::chrono::milliseconds span)
-{
-    const auto until = Clock::now() + span;
-    while (Clock::now() < until) {
-        QCoreApplication::processEvents();
-        std::this_thread::sleep_for(1ms);
-    }
+    std::sort(values.begin(), values.end());
+    const auto at = [&values](double q) {
+        return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
+    };
+    return {at(0.5), at(0.99), values.back()};
 }
 
 double Ms(Clock::duration d)
@@ -56,21 +53,39 @@ double Ms(Clock::duration d)
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-// Starts a cue and returns the milliseconds until the device has taken its first buffer, or a
-// negative number if it never did; `call` gets the time PlayCue itself took.
-double TimeToFirstBuffer(SdlCuePlayer& player, const QString& cue, std::uint32_t cueBytes, std::vector<double>& call)
+template <class Condition>
+bool WaitFor(Condition condition, Clock::duration timeout, Clock::duration step = 1ms)
+{
+    const auto giveUp = Clock::now() + timeout;
+    while (!condition()) {
+        if (Clock::now() > giveUp)
+            return false;
+        std::this_thread::sleep_for(step);
+    }
+    return true;
+}
+
+struct Sample {
+    std::vector<double> toFirstBufferMs;
+    std::vector<double> callUs; // PlayCue on the calling thread
+};
+
+// Starts a cue and records the milliseconds until the device has taken its first buffer (nothing
+// if it never did) and the microseconds PlayCue itself took.
+bool TimeToFirstBuffer(SdlCuePlayer& player, const QString& cue, std::uint32_t cueBytes, Sample& sample)
 {
     const auto start = Clock::now();
     player.PlayCue(cue);
-    call.push_back(Ms(Clock::now() - start));
-    if (!player.outputState().open)
-        return -1;
-    while (player.outputState().queuedBytes >= cueBytes) {
-        if (Clock::now() - start > 2s)
-            return -1;
-        std::this_thread::sleep_for(20us);
-    }
-    return Ms(Clock::now() - start);
+    sample.callUs.push_back(Ms(Clock::now() - start) * 1000.0);
+    const bool taken = WaitFor(
+        [&] {
+            const virel::CueOutputState state = player.outputState();
+            return state.settled && state.open && state.queuedBytes < cueBytes;
+        },
+        2s, 20us);
+    if (taken)
+        sample.toFirstBufferMs.push_back(Ms(Clock::now() - start));
+    return taken;
 }
 
 // Wake-ups per second over `span` while the main thread sleeps through it.
@@ -86,88 +101,100 @@ std::uint32_t CueBytes(const QString& path)
     return static_cast<std::uint32_t>(QFile(path).size() - 44);
 }
 
-void RunDriver(const std::string& driver, int cues, const QString& diskFile)
+void UseDriver(const std::string& driver, const QString& diskFile)
 {
     if (driver.empty())
         qunsetenv("SDL_AUDIODRIVER");
     else
         qputenv("SDL_AUDIODRIVER", driver.c_str());
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
-    const std::string label = driver.empty() ? std::string("default") : driver;
+}
 
-    const QString folder = QStringLiteral(VIREL_PROGRAM_DIR);
-    const QString names[] = {QStringLiteral("A1.wav"), QStringLiteral("A2.wav"), QStringLiteral("A3.wav"), QStringLiteral("A4.wav")};
-    const std::uint32_t bytes = CueBytes(folder + QStringLiteral("/A1.wav"));
+// Destroys the player and prints how long that took. A player whose device has not taken a
+// buffer for 150 ms when it is destroyed leaves the device open to SDL rather than wait on it;
+// that is said, and the device closed here so that it does not skew what follows.
+void Destroy(std::unique_ptr<SdlCuePlayer>& player, const char* when)
+{
+    const auto start = Clock::now();
+    player.reset();
+    std::printf("  destroying the player %s took %.1f ms\n", when, Ms(Clock::now() - start));
+    if (SDL_WasInit(SDL_INIT_AUDIO) == 0)
+        return;
+    const auto closing = Clock::now();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::printf("  (it left its device open to SDL, which then took %.0f ms to close it)\n", Ms(Clock::now() - closing));
+}
 
-    // Cues in quick succession, the device already open: each new cue cuts the last, at a
-    // random moment of the device's period.
+const QString kFolder = QStringLiteral(VIREL_PROGRAM_DIR);
+const QString kNames[] = {QStringLiteral("A1.wav"), QStringLiteral("A2.wav"), QStringLiteral("A3.wav"), QStringLiteral("A4.wav")};
+
+void Print(const char* label, const char* what, const Sample& s, double bufferMs)
+{
+    const Figures f = Summarise(s.toFirstBufferMs);
+    const Figures c = Summarise(s.callUs);
+    std::printf("%-10s %-22s (%3zu cues): to first buffer median %5.2f  p99 %5.2f  max %6.2f ms;  with buffer median %5.1f  p99 %5.1f ms\n",
+                label, what, s.toFirstBufferMs.size(), f.median, f.p99, f.max, f.median + bufferMs, f.p99 + bufferMs);
+    std::printf("%-10s %-22s PlayCue on the calling thread: median %5.1f  p99 %5.1f  max %6.1f us\n", "", "", c.median, c.p99, c.max);
+}
+
+void RunLatency(const std::string& label, int cues)
+{
+    const std::uint32_t bytes = CueBytes(kFolder + QStringLiteral("/A1.wav"));
     std::mt19937 random(7);
-    std::vector<double> warm, warmCall;
+    Sample warm, reopen, closing;
     int bufferFrames = 0;
     int rate = 0;
     {
-        SdlCuePlayer player(folder);
+        // Cues in quick succession, the device already open: each new cue cuts the last, at a
+        // random moment of the device's period.
+        auto owned = std::make_unique<SdlCuePlayer>(kFolder);
+        SdlCuePlayer& player = *owned;
         const auto start = Clock::now();
         player.warmUp();
+        WaitFor([&] { return player.outputState().settled; }, 40s);
         const double warmUpMs = Ms(Clock::now() - start);
-        if (TimeToFirstBuffer(player, names[0], bytes, warmCall) < 0) {
-            std::printf("%-8s no audio output could be opened (the failed attempt took %.1f ms): every cue is silent\n",
+        Sample first;
+        if (!TimeToFirstBuffer(player, kNames[0], bytes, first)) {
+            std::printf("%-10s no audio output could be opened (warmUp took %.1f ms on the player's thread): every cue is silent\n",
                         label.c_str(), warmUpMs);
             return;
         }
-        std::printf("%-8s warmUp (open and close) took %.1f ms\n", label.c_str(), warmUpMs);
         bufferFrames = player.outputState().bufferFrames;
         rate = player.outputState().rate;
+        std::printf("%-10s warmUp (open, on the player's thread) took %.1f ms; buffer %d frames = %.1f ms\n", label.c_str(),
+                    warmUpMs, bufferFrames, 1000.0 * bufferFrames / rate);
         for (int i = 0; i < cues; ++i) {
             std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(random)));
-            QCoreApplication::processEvents();
-            const double ms = TimeToFirstBuffer(player, names[i % 4], bytes, warmCall);
-            if (ms >= 0)
-                warm.push_back(ms);
+            TimeToFirstBuffer(player, kNames[i % 4], bytes, warm);
         }
+        Print(label.c_str(), "device open", warm, 1000.0 * bufferFrames / rate);
+        Destroy(owned, "during a cue");
     }
-
-    // The first cue after the program has been silent: the output is opened anew.
-    std::vector<double> cold, coldCall;
     {
-        SdlCuePlayer player(folder, {0ms, 0ms});
+        // The first cue after the program has been silent: the output is opened anew, once with
+        // the player's thread idle and once the moment it starts to close the device (the worst
+        // case: the cue waits for SDL to drain and close before the device opens again).
+        auto owned = std::make_unique<SdlCuePlayer>(kFolder, CueTiming{0ms, 5000ms});
+        SdlCuePlayer& player = *owned;
         for (int i = 0; i < std::max(10, cues / 20); ++i) {
-            while (player.outputState().open)
-                Pump(5ms);
-            const double ms = TimeToFirstBuffer(player, names[i % 4], bytes, coldCall);
-            if (ms >= 0)
-                cold.push_back(ms);
+            WaitFor([&] { return !player.outputState().open; }, 5s);
+            std::this_thread::sleep_for(100ms);
+            TimeToFirstBuffer(player, kNames[i % 4], bytes, reopen);
+            WaitFor([&] { return !player.outputState().open; }, 5s, 20us);
+            TimeToFirstBuffer(player, kNames[(i + 1) % 4], bytes, closing);
         }
+        const double bufferMs = 1000.0 * bufferFrames / rate;
+        Print(label.c_str(), "device reopened", reopen, bufferMs);
+        Print(label.c_str(), "cue as device closes", closing, bufferMs);
+        Destroy(owned, "just after a reopening");
     }
-
-    const double bufferMs = 1000.0 * bufferFrames / rate;
-    const Figures w = Summarise(warm);
-    const Figures c = Summarise(cold);
-    const Figures wc = Summarise(warmCall);
-    const Figures cc = Summarise(coldCall);
-    std::printf("%-8s buffer %4d frames = %5.1f ms\n", label.c_str(), bufferFrames, bufferMs);
-    std::printf("%-8s open device   (%3zu cues): to first buffer median %5.2f  p99 %5.2f  max %5.2f ms;"
-                "  with buffer median %5.1f  p99 %5.1f ms\n",
-                "", warm.size(), w.median, w.p99, w.max, w.median + bufferMs, w.p99 + bufferMs);
-    std::printf("%-8s device reopened (%3zu cues): to first buffer median %5.2f  p99 %5.2f  max %5.2f ms;"
-                "  with buffer median %5.1f  p99 %5.1f ms\n",
-                "", cold.size(), c.median, c.p99, c.max, c.median + bufferMs, c.p99 + bufferMs);
-    std::printf("%-8s PlayCue call itself: open device median %5.2f  p99 %5.2f  max %5.2f ms;"
-                "  reopening median %5.2f  p99 %5.2f  max %5.2f ms\n",
-                "", wc.median, wc.p99, wc.max, cc.median, cc.p99, cc.max);
 }
 
-void RunWakeups(const std::string& driver, const QString& diskFile)
+void RunWakeups(const std::string& label)
 {
-    if (driver.empty())
-        qunsetenv("SDL_AUDIODRIVER");
-    else
-        qputenv("SDL_AUDIODRIVER", driver.c_str());
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
-    const std::string label = driver.empty() ? std::string("default") : driver;
     constexpr auto span = 3000ms;
 
-    // A bare SDL device, opened and left paused.
+    // A bare SDL device, opened and left paused: what an open device costs.
     double paused = -1;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         SDL_AudioSpec wanted{};
@@ -183,21 +210,30 @@ void RunWakeups(const std::string& driver, const QString& diskFile)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    // The player after a cue: first while it holds the device open, then once it has closed it.
-    SdlCuePlayer player(QStringLiteral(VIREL_PROGRAM_DIR), {span + 1000ms, 5000ms});
-    player.PlayCue(QStringLiteral("A1.wav"));
-    const bool opened = player.outputState().open;
-    while (player.outputState().queuedBytes > 0)
-        Pump(5ms);
-    Pump(100ms);
-    const double holding = opened ? WakeupsPerSecond(span) : -1;
-    while (player.outputState().open)
-        Pump(20ms);
-    const double closed = WakeupsPerSecond(span);
+    // The player after one cue: when its output closes after the cue's end, and the wake-ups of
+    // the seconds after that, with the player's thread asleep.
+    double closesAfterEndMs = -1;
+    double after = -1;
+    {
+        auto owned = std::make_unique<SdlCuePlayer>(kFolder);
+        SdlCuePlayer& player = *owned;
+        const auto cueMs = std::chrono::milliseconds(CueBytes(kFolder + QStringLiteral("/A1.wav")) * 1000 / (44100 * 2));
+        const auto start = Clock::now();
+        player.PlayCue(QStringLiteral("A1.wav"));
+        WaitFor([&] { return player.outputState().settled; }, 40s);
+        if (player.outputState().open && WaitFor([&] { return !player.outputState().open; }, 10s))
+            closesAfterEndMs = Ms(Clock::now() - start - cueMs);
+        // The close itself (SDL drains two buffers) runs on a little after the output is reported closed.
+        std::this_thread::sleep_for(100ms);
+        after = WakeupsPerSecond(span);
+        Destroy(owned, "with its output closed");
+    }
 
     const auto show = [](double v) { return v < 0 ? std::string("   -") : std::to_string(static_cast<int>(v + 0.5)); };
-    std::printf("%-8s wake-ups/s: bare SDL device paused %4s | player holding device after cue %4s | player after idle close %4s\n",
-                label.c_str(), show(paused).c_str(), show(holding).c_str(), show(closed).c_str());
+    std::printf("%-10s wake-ups/s: bare SDL device paused %4s | player, from 100 ms after its output closed %4s"
+                "  (closed %s ms after the cue's end; linger %lld ms)\n",
+                label.c_str(), show(paused).c_str(), show(after).c_str(), show(closesAfterEndMs).c_str(),
+                static_cast<long long>(CueTiming{}.linger.count()));
 }
 
 } // namespace
@@ -213,15 +249,19 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i)
         drivers.emplace_back(argv[i]);
     if (drivers.empty())
-        drivers = {"dummy", "disk", ""};
+        drivers = {"dummy", "disk", "default"};
 
     QTemporaryDir dir;
     const QString diskFile = dir.path() + QStringLiteral("/device.raw");
     std::printf("Cue latency: PlayCue to first buffer handed to the device (goal: with buffer under 30 ms)\n");
-    for (const auto& driver : drivers)
-        RunDriver(driver == "default" ? std::string() : driver, cues, diskFile);
-    std::printf("\nIdle wake-ups of the whole process (voluntary context switches, %s)\n", "3 s windows");
-    for (const auto& driver : drivers)
-        RunWakeups(driver == "default" ? std::string() : driver, diskFile);
+    for (const auto& driver : drivers) {
+        UseDriver(driver == "default" ? std::string() : driver, diskFile);
+        RunLatency(driver, cues);
+    }
+    std::printf("\nWake-ups of the whole process (voluntary context switches, 3 s windows; goal after the close: ~0)\n");
+    for (const auto& driver : drivers) {
+        UseDriver(driver == "default" ? std::string() : driver, diskFile);
+        RunWakeups(driver);
+    }
     return 0;
 }
