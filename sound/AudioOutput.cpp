@@ -2,7 +2,7 @@
 
 #include "CueFormat.h"
 
-#include <SDL.h>
+#include "SdlLibrary.h"
 
 #include <utility>
 
@@ -10,10 +10,13 @@ namespace virel {
 
 std::optional<AudioOutput> AudioOutput::Open()
 {
+    const SdlLibrary* sdl = Sdl();
+    if (!sdl)
+        return std::nullopt;
     // Signals belong to the Qt program, not to SDL.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "VIREL");
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "VIREL");
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::nullopt;
 
     SDL_AudioSpec wanted{};
@@ -24,9 +27,9 @@ std::optional<AudioOutput> AudioOutput::Open()
     SDL_AudioSpec obtained{};
     // Rate, format and channels stay ours (SDL converts if the hardware differs); the device may
     // pick its own buffer size.
-    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    const SDL_AudioDeviceID device = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::nullopt;
     }
     return AudioOutput(device, obtained.samples);
@@ -41,26 +44,28 @@ AudioOutput::~AudioOutput()
 {
     if (device_ == 0)
         return;
-    SDL_CloseAudioDevice(device_);
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const SdlLibrary* sdl = Sdl(); // loaded, or there would be no device
+    sdl->SDL_CloseAudioDevice(device_);
+    sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::play(const std::vector<std::int16_t>& samples)
 {
-    SDL_ClearQueuedAudio(device_);
+    const SdlLibrary* sdl = Sdl();
+    sdl->SDL_ClearQueuedAudio(device_);
     if (!samples.empty())
-        SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * CueFormat::kBytesPerFrame));
-    SDL_PauseAudioDevice(device_, 0);
+        sdl->SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * CueFormat::kBytesPerFrame));
+    sdl->SDL_PauseAudioDevice(device_, 0);
 }
 
 std::uint32_t AudioOutput::queuedBytes() const
 {
-    return SDL_GetQueuedAudioSize(device_);
+    return Sdl()->SDL_GetQueuedAudioSize(device_);
 }
 
 bool AudioOutput::lost() const
 {
-    return SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+    return Sdl()->SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
 }
 
 } // namespace virel

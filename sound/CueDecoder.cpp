@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <SDL.h>
+#include "SdlLibrary.h"
 
 #include <climits>
 #include <cstring>
@@ -16,7 +16,7 @@ namespace virel {
 namespace {
 
 struct FreeWav {
-    void operator()(Uint8* buffer) const { SDL_FreeWAV(buffer); }
+    void operator()(Uint8* buffer) const { Sdl()->SDL_FreeWAV(buffer); }
 };
 
 } // namespace
@@ -27,19 +27,22 @@ std::vector<std::int16_t> DecodeCue(const QString& fullName)
     if (!QFileInfo(fullName).isFile())
         return {};
 
+    const SdlLibrary* sdl = Sdl();
+    if (!sdl)
+        return {};
     // A cut-off file is rejected rather than played in part.
-    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
+    sdl->SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
     SDL_AudioSpec spec{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(QFile::encodeName(fullName).constData(), &spec, &raw, &length) == nullptr)
+    if (sdl->SDL_LoadWAV_RW(sdl->SDL_RWFromFile(QFile::encodeName(fullName).constData(), "rb"), 1, &spec, &raw, &length) == nullptr)
         return {};
     const std::unique_ptr<Uint8, FreeWav> owned(raw);
     if (length == 0)
         return {};
 
     SDL_AudioCVT cvt{};
-    const int conversion = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
+    const int conversion = sdl->SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
                                              CueFormat::kChannels, CueFormat::kRate);
     if (conversion < 0)
         return {};
@@ -53,7 +56,7 @@ std::vector<std::int16_t> DecodeCue(const QString& fullName)
     if (conversion > 0) {
         cvt.buf = work.data();
         cvt.len = static_cast<int>(length);
-        if (SDL_ConvertAudio(&cvt) != 0)
+        if (sdl->SDL_ConvertAudio(&cvt) != 0)
             return {};
         bytes = static_cast<std::size_t>(cvt.len_cvt);
     }

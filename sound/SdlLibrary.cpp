@@ -1,0 +1,34 @@
+#include "SdlLibrary.h"
+
+#include <dlfcn.h>
+
+#include <optional>
+
+namespace virel {
+
+namespace {
+
+std::optional<SdlLibrary> Load()
+{
+    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return std::nullopt;
+    SdlLibrary sdl;
+#define VIREL_SDL_RESOLVE(name)                                                                                    \
+    sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, #name));                                       \
+    if (!sdl.name)                                                                                                 \
+        return std::nullopt;
+    VIREL_SDL_FUNCTIONS(VIREL_SDL_RESOLVE)
+#undef VIREL_SDL_RESOLVE
+    return sdl; // the library stays loaded for the rest of the run
+}
+
+} // namespace
+
+const SdlLibrary* Sdl()
+{
+    static const std::optional<SdlLibrary> sdl = Load();
+    return sdl ? &*sdl : nullptr;
+}
+
+} // namespace virel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <SDL.h>
+
+namespace virel {
+
+#define VIREL_SDL_FUNCTIONS(X)                                                                                     \
+    X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice)        \
+    X(SDL_ClearQueuedAudio) X(SDL_QueueAudio) X(SDL_PauseAudioDevice) X(SDL_GetQueuedAudioSize)                    \
+    X(SDL_GetAudioDeviceStatus) X(SDL_RWFromFile) X(SDL_LoadWAV_RW) X(SDL_FreeWAV) X(SDL_BuildAudioCVT)             \
+    X(SDL_ConvertAudio)
+
+// SDL's audio functions. The library, with the sound server's client and the codecs under it, is
+// loaded by the cue player's thread at its first cue or warm-up, so the program does not pay for
+// it before its first frame.
+struct SdlLibrary {
+#define VIREL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
+    VIREL_SDL_FUNCTIONS(VIREL_SDL_MEMBER)
+#undef VIREL_SDL_MEMBER
+};
+
+// The library of the run, loaded at its first use and kept to the end; null when it cannot be
+// loaded, which gives silence.
+const SdlLibrary* Sdl();
+
+} // namespace virel
