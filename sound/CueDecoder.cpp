@@ -32,18 +32,19 @@ std::vector<std::int16_t> DecodeCue(const QString& fullName)
         return {};
     // A cut-off file is rejected rather than played in part.
     sdl->SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec stored{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (sdl->SDL_LoadWAV_RW(sdl->SDL_RWFromFile(QFile::encodeName(fullName).constData(), "rb"), 1, &spec, &raw, &length) == nullptr)
+    SDL_RWops* file = sdl->SDL_RWFromFile(QFile::encodeName(fullName).constData(), "rb");
+    if (sdl->SDL_LoadWAV_RW(file, 1, &stored, &raw, &length) == nullptr)
         return {};
     const std::unique_ptr<Uint8, FreeWav> owned(raw);
     if (length == 0)
         return {};
 
     SDL_AudioCVT cvt{};
-    const int conversion = sdl->SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS,
-                                             CueFormat::kChannels, CueFormat::kRate);
+    const int conversion = sdl->SDL_BuildAudioCVT(&cvt, stored.format, stored.channels, stored.freq, AUDIO_S16SYS,
+                                                  CueFormat::kChannels, CueFormat::kRate);
     if (conversion < 0)
         return {};
     const int growth = conversion > 0 ? cvt.len_mult : 1;
