@@ -9,7 +9,9 @@
 // player needs none.
 
 #include "SdlCuePlayer.h"
-#include "Wakeups.h"
+#include "../common/ProcStats.h"
+
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -91,9 +93,9 @@ bool TimeToFirstBuffer(SdlCuePlayer& player, const QString& cue, std::uint32_t c
 // Wake-ups per second over `span` while the main thread sleeps through it.
 double WakeupsPerSecond(std::chrono::milliseconds span)
 {
-    const long before = VoluntarySwitches();
+    const long long before = bench::ReadActivity(getpid()).wakeups;
     std::this_thread::sleep_for(span);
-    return static_cast<double>(VoluntarySwitches() - before - 1) * 1000.0 / static_cast<double>(span.count());
+    return static_cast<double>(bench::ReadActivity(getpid()).wakeups - before - 1) * 1000.0 / static_cast<double>(span.count());
 }
 
 std::uint32_t CueBytes(const QString& path)
