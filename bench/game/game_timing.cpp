@@ -42,6 +42,8 @@ struct TimedCues final : CuePlayer {
 
 void Report(const char* what, std::vector<double> values, double target)
 {
+    if (values.empty())
+        return;
     std::vector<double> deviation;
     for (double v : values)
         deviation.push_back(std::abs(v - target));
@@ -90,7 +92,9 @@ int main(int argc, char** argv)
         QCoreApplication::sendEvent(&window, &press);
     };
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const auto pauseStart = Steady::now();
     game.JUGAR_Click();
+    std::printf("start command with its pause: %.2f ms\n", Ms(Steady::now() - pauseStart));
     std::vector<double> lit, dark, period;
     for (int round = 1; round <= rounds; ++round) {
         changes.clear();
