@@ -23,8 +23,8 @@ bool Write(const QDir& folder, const char* name, const QImage& image)
     return false;
 }
 
-// The sky is a 256-colour picture, like the window's original bitmap; it also decodes in a
-// third of the time of a true-colour one, which the first frame waits for.
+// The sky is a 256-colour picture, as the window was designed; it also decodes in a third of
+// the time of a true-colour one, which the first frame waits for.
 // Its palette holds the 256 colours the picture uses most, on a 32-level grid per channel.
 QImage Palette(const QImage& image)
 {
