@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libsdl2-dev libsqlcipher-dev sqlcipher
   fonts-dejavu-core xvfb xauth imagemagick
 )

@@ -14,6 +14,7 @@ Program::Program(int& argc, char** argv, const QString& programFolder)
       dialogs_(folder_, settings_, clock_, [this] { return window_->memory().Score; })
 {
     dialogs_.setInner(held_);
+    fonts_.join();
     window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, cues_, timeOfDay_, randomness_, settings_});
 }
 

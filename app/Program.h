@@ -2,6 +2,7 @@
 
 #include "AppDialogs.h"
 #include "Chance.h"
+#include "FontWarmUp.h"
 #include "Clock.h"
 #include "MemoryWindow.h"
 #include "QtTimerDriver.h"
@@ -23,6 +24,7 @@ public:
     int run();
 
 private:
+    FontWarmUp fonts_; // first: it runs while the application connects to the display
     QApplication app_;
     QString folder_;
     Settings settings_;
