@@ -46,7 +46,7 @@ private:
 int Program::run()
 {
     // The sound output is opened once the first frame is on the screen, never before it.
-    new AfterFirstFrame(*window_, [this] { cues_.warmUp(); });
+    new AfterFirstFrame(*window_, [this] { cues_.warmUp(); }); // owned by the window
     window_->show();
     return app_.exec();
 }
