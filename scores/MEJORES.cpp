@@ -67,7 +67,7 @@ MEJORES::MEJORES(const ScoresContext& context)
 
     Data1.setObjectName(QStringLiteral("Data1"));
     Data1.SetFetchFailed([this](const DatabaseError& error) {
-        ReportError(error);
+        ShowDatabaseError(dialogs_, CannotShowBest, error, settings_.SupportPhone);
         close();
     });
 
@@ -87,8 +87,7 @@ MEJORES::~MEJORES()
 void MEJORES::Form_Load()
 {
     if (!ScoreDatabaseExists(programFolder_)) {
-        dialogs_.MsgBox(MissingDatabasePrompt(CannotShowBest, settings_.SupportPhone), vbCritical,
-                        QString::fromUtf8(MissingDatabaseTitle));
+        ShowMissingDatabase(dialogs_, CannotShowBest, settings_.SupportPhone);
         Timer1.setEnabled(true);
         return;
     }
@@ -100,19 +99,9 @@ void MEJORES::Form_Load()
         Data1.SetRowSet(std::move(rowSet));
     } catch (const DatabaseError& error) {
         Release();
-        ReportError(error);
+        ShowDatabaseError(dialogs_, CannotShowBest, error, settings_.SupportPhone);
         Timer1.setEnabled(true);
     }
-}
-
-void MEJORES::ReportError(const DatabaseError& error)
-{
-    if (error.fault() == DatabaseFault::Missing)
-        dialogs_.MsgBox(MissingDatabasePrompt(CannotShowBest, settings_.SupportPhone), vbCritical,
-                        QString::fromUtf8(MissingDatabaseTitle));
-    else
-        dialogs_.MsgBox(DatabaseErrorPrompt(CannotShowBest, error, settings_.SupportPhone), vbCritical,
-                        QString::fromUtf8(DatabaseErrorTitle));
 }
 
 void MEJORES::Timer1_Timer()

@@ -31,7 +31,6 @@ protected:
 
 private:
     void Release();
-    void ReportError(const DatabaseError& error);
 
     QString programFolder_;
     const Settings& settings_;

@@ -84,8 +84,7 @@ PUNTAJE::~PUNTAJE()
 void PUNTAJE::Form_Load()
 {
     if (!ScoreDatabaseExists(programFolder_)) {
-        dialogs_.MsgBox(MissingDatabasePrompt(CannotStoreName, settings_.SupportPhone), vbCritical,
-                        QString::fromUtf8(MissingDatabaseTitle));
+        ShowMissingDatabase(dialogs_, CannotStoreName, settings_.SupportPhone);
         Timer1.setEnabled(true);
     }
     SCORELBL->setText(QString::number(score_));
@@ -110,12 +109,7 @@ void PUNTAJE::Store()
         sql::Connection database = OpenScoreDatabase(programFolder_, settings_.DatabasePassword);
         AddScore(database, name, score_);
     } catch (const DatabaseError& error) {
-        if (error.fault() == DatabaseFault::Missing)
-            dialogs_.MsgBox(MissingDatabasePrompt(CannotStoreName, settings_.SupportPhone), vbCritical,
-                            QString::fromUtf8(MissingDatabaseTitle));
-        else
-            dialogs_.MsgBox(DatabaseErrorPrompt(CannotStoreName, error, settings_.SupportPhone), vbCritical,
-                            QString::fromUtf8(DatabaseErrorTitle));
+        ShowDatabaseError(dialogs_, CannotStoreName, error, settings_.SupportPhone);
         return;
     }
     dialogs_.MsgBox(QStringLiteral("NOMBRE REGISTRADO !"), vbInformation, QStringLiteral("BUEN JUGADOR"));

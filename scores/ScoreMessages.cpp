@@ -22,4 +22,18 @@ QString DatabaseErrorPrompt(const char* opening, const DatabaseError& error, con
            + CallSupport(supportPhone);
 }
 
+void ShowMissingDatabase(Dialogs& dialogs, const char* opening, const QString& supportPhone)
+{
+    dialogs.MsgBox(MissingDatabasePrompt(opening, supportPhone), vbCritical, QString::fromUtf8(MissingDatabaseTitle));
+}
+
+void ShowDatabaseError(Dialogs& dialogs, const char* opening, const DatabaseError& error, const QString& supportPhone)
+{
+    if (error.fault() == DatabaseFault::Missing)
+        ShowMissingDatabase(dialogs, opening, supportPhone);
+    else
+        dialogs.MsgBox(DatabaseErrorPrompt(opening, error, supportPhone), vbCritical,
+                       QString::fromUtf8(DatabaseErrorTitle));
+}
+
 } // namespace virel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatabaseError.h"
+#include "Dialogs.h"
 
 #include <QString>
 
@@ -17,5 +18,10 @@ QString MissingDatabasePrompt(const char* opening, const QString& supportPhone);
 
 // The opening line, the reason, then the support line.
 QString DatabaseErrorPrompt(const char* opening, const DatabaseError& error, const QString& supportPhone);
+
+// The missing-file box of a score window.
+void ShowMissingDatabase(Dialogs& dialogs, const char* opening, const QString& supportPhone);
+// A failure of the database: the missing-file box when the file has gone, the error box otherwise.
+void ShowDatabaseError(Dialogs& dialogs, const char* opening, const DatabaseError& error, const QString& supportPhone);
 
 } // namespace virel
