@@ -82,14 +82,14 @@ void MemoryWindow::buildControls()
         pad->setGeometry(TwipsRect(padLefts[i], 195, 615, 495));
         pads_[i] = pad;
     }
-    connect(pads_[0], &PadLabel::Click, this, [this] { timers_.noteActivity(); memory_->Lbl1_Click(); });
-    connect(pads_[1], &PadLabel::Click, this, [this] { timers_.noteActivity(); memory_->Lbl2_Click(); });
-    connect(pads_[2], &PadLabel::Click, this, [this] { timers_.noteActivity(); memory_->Lbl3_Click(); });
-    connect(pads_[3], &PadLabel::Click, this, [this] { timers_.noteActivity(); memory_->Lbl4_Click(); });
-    connect(pads_[0], &PadLabel::DblClick, this, [this] { timers_.noteActivity(); memory_->Lbl1_DblClick(); });
-    connect(pads_[1], &PadLabel::DblClick, this, [this] { timers_.noteActivity(); memory_->Lbl2_DblClick(); });
-    connect(pads_[2], &PadLabel::DblClick, this, [this] { timers_.noteActivity(); memory_->Lbl3_DblClick(); });
-    connect(pads_[3], &PadLabel::DblClick, this, [this] { timers_.noteActivity(); memory_->Lbl4_DblClick(); });
+    using Handler = void (MEMORY::*)();
+    const Handler clicks[] = {&MEMORY::Lbl1_Click, &MEMORY::Lbl2_Click, &MEMORY::Lbl3_Click, &MEMORY::Lbl4_Click};
+    const Handler doubleClicks[] = {&MEMORY::Lbl1_DblClick, &MEMORY::Lbl2_DblClick, &MEMORY::Lbl3_DblClick,
+                                    &MEMORY::Lbl4_DblClick};
+    for (std::size_t i = 0; i < pads_.size(); ++i) {
+        connect(pads_[i], &PadLabel::Click, this, [this, handler = clicks[i]] { forward(handler); });
+        connect(pads_[i], &PadLabel::DblClick, this, [this, handler = doubleClicks[i]] { forward(handler); });
+    }
 
     TextLabel(sky, QStringLiteral("1"), TwipsRect(1590, 840, 165, 300), QColor(0xFF, 0x00, 0x00), 12);
     TextLabel(sky, QStringLiteral("2"), TwipsRect(2310, 840, 165, 300), QColor(0xFF, 0xFF, 0x00), 12);
@@ -113,10 +113,7 @@ void MemoryWindow::buildMenu()
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, handler] {
-            timers_.noteActivity();
-            ((*memory_).*handler)();
-        });
+        connect(action, &QAction::triggered, this, [this, handler] { forward(handler); });
         return action;
     };
     JUGAR = item("JUGAR", QStringLiteral("&JUGAR"), QKeySequence(Qt::Key_F2), &MEMORY::JUGAR_Click);
@@ -125,6 +122,12 @@ void MemoryWindow::buildMenu()
     OPC->addSeparator()->setObjectName(QStringLiteral("NADA"));
     item("ACERCA", QStringLiteral("ACERCA DE ..."), QKeySequence(Qt::CTRL | Qt::Key_A), &MEMORY::ACERCA_Click);
     item("SALIR", QStringLiteral("&SALIR"), QKeySequence(Qt::CTRL | Qt::Key_X), &MEMORY::SALIR_Click);
+}
+
+void MemoryWindow::forward(void (MEMORY::*handler)())
+{
+    timers_.noteActivity();
+    ((*memory_).*handler)();
 }
 
 QAction& MemoryWindow::action(const QString& name) const

@@ -39,6 +39,8 @@ private:
 
     void buildControls();
     void buildMenu();
+    // An input event reaches the game: the watcher looks at the state again.
+    void forward(void (MEMORY::*handler)());
 
     TimerService& timers_;
     std::array<PadLabel*, 4> pads_{};
