@@ -1,37 +1,32 @@
 #include "AppDialogs.h"
 
 #include "AboutBox.h"
-#include "MessageBox.h"
-#include "ScoreWindows.h"
+
+#include <utility>
 
 namespace virel {
 
-AppDialogs::AppDialogs(QString programFolder, const Settings& settings, Clock& clock, std::function<std::int16_t()> score)
-    : programFolder_(std::move(programFolder)), settings_(settings), clock_(clock), score_(std::move(score))
-{
-}
+AppDialogs::AppDialogs(Dialogs& boxes, ScoresContext scores) : boxes_(boxes), scores_(std::move(scores)) {}
 
 void AppDialogs::MsgBox(const QString& prompt, int flags, const QString& title)
 {
-    ShowMessageBox(prompt, flags, title);
+    boxes_.MsgBox(prompt, flags, title);
 }
 
-void AppDialogs::ShowModal(ModalWindow window)
+void AppDialogs::ShowNameEntry(Integer score)
 {
-    const ScoresContext context{programFolder_, settings_, *inner_, clock_};
-    switch (window) {
-    case ModalWindow::PUNTAJE:
-        ShowPUNTAJE(context, score_());
-        break;
-    case ModalWindow::MEJORES:
-        ShowMEJORES(context);
-        break;
-    case ModalWindow::frmAbout: {
-        frmAbout box(settings_.ContactEmail);
-        box.exec();
-        break;
-    }
-    }
+    ShowPUNTAJE(scores_, score);
+}
+
+void AppDialogs::ShowBestPlayers()
+{
+    ShowMEJORES(scores_);
+}
+
+void AppDialogs::ShowAbout()
+{
+    frmAbout box(scores_.settings.ContactEmail);
+    box.exec();
 }
 
 } // namespace virel

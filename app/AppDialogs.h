@@ -1,32 +1,25 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "Settings.h"
-#include "Clock.h"
-
-#include <cstdint>
-#include <functional>
+#include "GameDialogs.h"
+#include "ScoreWindows.h"
 
 namespace virel {
 
-// The real boxes and windows. Each modal window is created afresh at every showing and
-// destroyed when it closes.
-class AppDialogs final : public Dialogs {
+// The real windows over the main window. Each is created afresh at every showing and destroyed
+// when it closes; its message boxes go through `boxes`.
+class AppDialogs final : public GameDialogs {
 public:
-    AppDialogs(QString programFolder, const Settings& settings, Clock& clock, std::function<std::int16_t()> score);
-
-    // Boxes opened from a modal window go through the held dialogs of the main window.
-    void setInner(Dialogs& dialogs) { inner_ = &dialogs; }
+    // `scores` carries the boxes the score windows show their messages through.
+    AppDialogs(Dialogs& boxes, ScoresContext scores);
 
     void MsgBox(const QString& prompt, int flags, const QString& title) override;
-    void ShowModal(ModalWindow window) override;
+    void ShowNameEntry(Integer score) override;
+    void ShowBestPlayers() override;
+    void ShowAbout() override;
 
 private:
-    QString programFolder_;
-    const Settings& settings_;
-    Clock& clock_;
-    std::function<std::int16_t()> score_;
-    Dialogs* inner_ = this;
+    Dialogs& boxes_;
+    ScoresContext scores_;
 };
 
 } // namespace virel

@@ -11,9 +11,8 @@ namespace virel {
 Program::Program(int& argc, char** argv, const QString& programFolder)
     : app_(argc, argv), folder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder), settings_(Settings::Load(folder_)),
       cues_(folder_),
-      dialogs_(folder_, settings_, clock_, [this] { return window_->memory().Score; })
+      dialogs_(boxes_, ScoresContext{folder_, settings_, boxes_, clock_})
 {
-    dialogs_.setInner(held_);
     fonts_.join();
     window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, cues_, timeOfDay_, randomness_, settings_});
 }

@@ -5,6 +5,7 @@
 #include "FontWarmUp.h"
 #include "Clock.h"
 #include "MemoryWindow.h"
+#include "MessageBox.h"
 #include "QtTimerDriver.h"
 #include "SdlCuePlayer.h"
 #include "Settings.h"
@@ -34,8 +35,9 @@ private:
     SystemTimeOfDay timeOfDay_;
     MixedRandomness randomness_;
     SdlCuePlayer cues_;
+    MessageBoxes boxes_;
     AppDialogs dialogs_;
-    HeldDialogs held_{dialogs_, timers_};
+    HeldGameDialogs held_{dialogs_, timers_};
     std::unique_ptr<MemoryWindow> window_;
 };
 

@@ -10,7 +10,7 @@ void MEMORY::GAMEFIN()
     if (Score <= 30)
         return;
     cues_.PlayCue(QStringLiteral("APLAUSO.wav"));
-    dialogs_.ShowModal(ModalWindow::PUNTAJE);
+    dialogs_.ShowNameEntry(Score);
 }
 
 void MEMORY::StopGame()

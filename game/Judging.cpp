@@ -10,7 +10,7 @@ namespace virel {
 
 void MEMORY::PadPress(int pad)
 {
-    Entry += Pads()[static_cast<std::size_t>(pad - 1)].digit;
+    Entry += Pads[static_cast<std::size_t>(pad - 1)].digit;
     Timer2.setEnabled(false);
     if (Entry.size() > Answer.size()) {
         AddScore = False;
@@ -18,7 +18,7 @@ void MEMORY::PadPress(int pad)
     } else {
         AddScore = True;
     }
-    if (AddScore == -1) {
+    if (AddScore == True) {
         if (Entry != Answer.left(Entry.size())) {
             GAMEFIN();
             BeepYesNo = False;
@@ -40,7 +40,7 @@ void MEMORY::Form_KeyPress(const Integer& KeyAscii)
     if (KeyAscii < 49 || KeyAscii > 52)
         return;
     const int pad = KeyAscii - 48;
-    cues_.PlayCue(QString::fromLatin1(Pads()[static_cast<std::size_t>(pad - 1)].cue));
+    cues_.PlayCue(QString::fromLatin1(Pads[static_cast<std::size_t>(pad - 1)].cue));
     switch (pad) {
     case 1: Lbl1_Click(); break;
     case 2: Lbl2_Click(); break;
@@ -53,7 +53,7 @@ void MEMORY::Timer2_Timer()
 {
     if (Entry.size() > Answer.size())
         Entry.truncate(Answer.size());
-    if (LightsDone == -1 && GAMEOVER == 0) {
+    if (LightsDone == True && GAMEOVER == False) {
         if (Entry == Answer) {
             NumOfCalls = 0;
             LightsDone = False;

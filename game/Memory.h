@@ -3,9 +3,10 @@
 #include "Integer.h"
 #include "MemoryView.h"
 
-#include "Chance.h"
 #include "CuePlayer.h"
-#include "Dialogs.h"
+#include "GameDialogs.h"
+
+#include "Chance.h"
 #include "Settings.h"
 #include "TimerService.h"
 
@@ -16,7 +17,7 @@ namespace virel {
 // The services the game runs on; tests give it a manual clock and scripted chance.
 struct MemoryServices {
     TimerService& timers;
-    Dialogs& dialogs;
+    GameDialogs& dialogs;
     CuePlayer& cues;
     const TimeOfDay& timeOfDay;
     Randomness& randomness;
@@ -77,7 +78,7 @@ private:
     void Timer6_Timer();
 
     TimerService& timers_;
-    Dialogs& dialogs_;
+    GameDialogs& dialogs_;
     CuePlayer& cues_;
     const TimeOfDay& timeOfDay_;
     Randomness& randomness_;

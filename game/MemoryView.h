@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "Pads.h"
+
 #include <QString>
 
 namespace virel {
@@ -9,7 +10,7 @@ namespace virel {
 class MemoryView {
 public:
     virtual ~MemoryView() = default;
-    virtual void SetPadColor(int pad, const QColor& colour) = 0; // pad 1 to 4
+    virtual void SetPadColor(int pad, Rgb colour) = 0; // pad 1 to 4
     virtual void SetScoreCaption(const QString& caption) = 0;
     virtual void SetJugarEnabled(bool enabled) = 0;
     virtual void EndProgram() = 0; // closes the main window and ends the program at once

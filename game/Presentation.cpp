@@ -26,7 +26,7 @@ void MEMORY::Timer6_Timer()
 
 void MEMORY::Timer1_Timer()
 {
-    if (OnOff == -1 && LightsDone == 0) {
+    if (OnOff == True && LightsDone == False) {
         if (Lit > 0) {
             Timer1.setEnabled(false);
         } else {
@@ -34,7 +34,7 @@ void MEMORY::Timer1_Timer()
             randomness_.Reseed(timeOfDay_.SecondsSinceMidnight());
             const float r = randomness_.Next();
             const int pad = static_cast<int>(std::floor(r * 4.0f)) + 1;
-            const Pad& chosen = Pads()[static_cast<std::size_t>(pad - 1)];
+            const Pad& chosen = Pads[static_cast<std::size_t>(pad - 1)];
             Answer += chosen.digit;
             cues_.PlayCue(QString::fromLatin1(chosen.cue));
             for (int each = 1; each <= 4; ++each)
@@ -69,7 +69,7 @@ void MEMORY::Timer4_Timer()
         Timer1.setEnabled(false);
         Timer6.setEnabled(false);
     }
-    if (LightsDone == -1 && GAMEOVER == 0)
+    if (LightsDone == True && GAMEOVER == False)
         Timer2.setEnabled(true);
 }
 

@@ -10,14 +10,7 @@ namespace {
 
 sql::Statement Prepare(sql::Connection& database)
 {
-    try {
-        return sql::Statement(database, BestPlayersQuery);
-    } catch (const sql::Error& error) {
-        // A plain error on preparing is a table or column that is not there.
-        throw DatabaseError(error.code() == SQLITE_ERROR ? DatabaseFault::NoScoreTable
-                                                          : FaultOfEngineCode(error.code(), false),
-                            error.extendedCode());
-    }
+    return Guarded(DatabaseStep::Querying, [&] { return sql::Statement(database, BestPlayersQuery); });
 }
 
 QString Text(std::string_view text)
@@ -49,7 +42,7 @@ void BestPlayers::Advance()
             current_.reset();
     } catch (const sql::Error& error) {
         current_.reset();
-        throw DatabaseError(FaultOfEngineCode(error.code(), false), error.extendedCode());
+        throw FromEngine(error, DatabaseStep::Using);
     }
 }
 

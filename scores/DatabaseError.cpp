@@ -4,9 +4,12 @@
 
 namespace virel {
 
-DatabaseFault FaultOfEngineCode(int code, bool writing)
+namespace {
+
+DatabaseFault FaultOf(int code, DatabaseStep step)
 {
     switch (code & 0xFF) {
+    case SQLITE_ERROR: return step == DatabaseStep::Querying ? DatabaseFault::NoScoreTable : DatabaseFault::Unexpected;
     case SQLITE_NOTADB: return DatabaseFault::WrongPassword;
     case SQLITE_CORRUPT:
     case SQLITE_FORMAT:
@@ -16,11 +19,18 @@ DatabaseFault FaultOfEngineCode(int code, bool writing)
     case SQLITE_LOCKED: return DatabaseFault::HeldByOther;
     case SQLITE_READONLY:
     case SQLITE_PERM: return DatabaseFault::NotWritable;
-    case SQLITE_CANTOPEN: return writing ? DatabaseFault::NotWritable : DatabaseFault::CannotOpen;
+    case SQLITE_CANTOPEN: return step == DatabaseStep::Writing ? DatabaseFault::NotWritable : DatabaseFault::CannotOpen;
     case SQLITE_FULL: return DatabaseFault::DiskFull;
     case SQLITE_IOERR: return DatabaseFault::ReadWriteError;
     default: return DatabaseFault::Unexpected;
     }
+}
+
+} // namespace
+
+DatabaseError FromEngine(const sql::Error& error, DatabaseStep step)
+{
+    return DatabaseError(FaultOf(error.code(), step), error.extendedCode());
 }
 
 QString FaultText(const DatabaseError& error)

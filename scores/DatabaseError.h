@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Sql.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -33,9 +35,26 @@ private:
     int engineCode_;
 };
 
-// The engine's result code as a fault. `writing`: the code came from storing a row, where a
-// file that cannot be created is the journal in an unwritable folder.
-DatabaseFault FaultOfEngineCode(int code, bool writing);
+// What the program was doing when the engine failed: the same code says different things.
+enum class DatabaseStep {
+    Using,    // opening, keying, reading
+    Querying, // preparing a query once the key is proven: a plain error is a missing table or column
+    Writing,  // storing a row: a file that cannot be created is the journal in an unwritable folder
+};
+
+// The engine's error in the player's terms.
+DatabaseError FromEngine(const sql::Error& error, DatabaseStep step);
+
+// Runs `work`, turning an engine error into the player's kind of fault.
+template <typename Work>
+auto Guarded(DatabaseStep step, Work&& work)
+{
+    try {
+        return work();
+    } catch (const sql::Error& error) {
+        throw FromEngine(error, step);
+    }
+}
 
 // The reason, in the player's words: upper-case Spanish, one line.
 QString FaultText(const DatabaseError& error);

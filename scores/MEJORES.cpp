@@ -116,12 +116,6 @@ void MEJORES::Release()
     database_ = sql::Connection();
 }
 
-void MEJORES::done(int result)
-{
-    Release();
-    QDialog::done(result);
-}
-
 void MEJORES::keyPressEvent(QKeyEvent* event)
 {
     // Keys do nothing here; the player closes the window with its close box.

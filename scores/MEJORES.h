@@ -24,8 +24,6 @@ public:
     void Form_Load();
     void Timer1_Timer();
 
-    void done(int result) override;
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -39,8 +37,9 @@ private:
     HeldDialogs dialogs_; // our own timers wait while a box of ours is open
     Timer Timer1;
 
-    // The connection and the row set live while the window is open and go when it closes, so
-    // that the name entry window can open the file for itself afterwards.
+    // The connection and the row set live while the window is open and go with it (every showing
+    // builds the window afresh and destroys it when it closes), so that the name entry window can
+    // open the file for itself afterwards.
     sql::Connection database_;
     BestPlayersModel Data1;
     QTableView* GRILLA = nullptr;

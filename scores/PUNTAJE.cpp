@@ -1,6 +1,7 @@
 #include "PUNTAJE.h"
 
 #include "DatabaseError.h"
+#include "DesignLabel.h"
 #include "NameRule.h"
 #include "ScoreDatabase.h"
 #include "ScoreMessages.h"
@@ -38,13 +39,10 @@ PUNTAJE::PUNTAJE(const ScoresContext& context, std::int16_t score)
 
     const QColor magenta(0xFF, 0x00, 0xFF);
     const QColor blue(0x00, 0x00, 0xFF);
+    // On a transparent background, sized to its text.
     const auto label = [&](int index, const QString& text, int left, int top) {
-        auto* control = new QLabel(text, this);
+        QLabel* control = DesignLabel(this, text, {left, top, 0, 0}, DesignFont(12, true), magenta);
         control->setObjectName(QStringLiteral("Label1_%1").arg(index));
-        control->setFont(DesignFont(12, true));
-        control->setPalette(Colours(control->palette(), QPalette::Window, Qt::transparent, magenta));
-        control->move(Px(left), Px(top));
-        control->adjustSize(); // sized to its text
         return control;
     };
 

@@ -30,17 +30,6 @@ bool SameName(std::string_view a, std::string_view b)
     });
 }
 
-// Runs `step`, turning an engine error into the player's kind of fault.
-template <typename Step>
-auto Guarded(bool writing, Step&& step)
-{
-    try {
-        return step();
-    } catch (const sql::Error& error) {
-        throw DatabaseError(FaultOfEngineCode(error.code(), writing), error.extendedCode());
-    }
-}
-
 // The insertion query's row set tells which columns the table has.
 void CheckColumns(sql::Statement& rowSet)
 {
@@ -54,18 +43,14 @@ void CheckColumns(sql::Statement& rowSet)
         throw DatabaseError(DatabaseFault::NoScoreTable, SQLITE_ERROR);
 }
 
+// Called once the key has been proven.
 sql::Statement OpenInsertionRowSet(sql::Connection& database)
 {
-    try {
+    return Guarded(DatabaseStep::Querying, [&] {
         sql::Statement rowSet(database, InsertionQuery);
         CheckColumns(rowSet);
         return rowSet;
-    } catch (const sql::Error& error) {
-        // The key has been proven by now, so a plain error here is the missing table.
-        if (error.code() == SQLITE_ERROR)
-            throw DatabaseError(DatabaseFault::NoScoreTable, error.extendedCode());
-        throw DatabaseError(FaultOfEngineCode(error.code(), false), error.extendedCode());
-    }
+    });
 }
 
 // Rolls back unless committed, so a failed store leaves the file as it was.
@@ -106,15 +91,16 @@ sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& p
         // Without the create flag the engine never makes a file that is not there.
         database = sql::Connection::Open(QFile::encodeName(path).toStdString(), SQLITE_OPEN_READWRITE);
     } catch (const sql::Error& error) {
-        const bool gone = error.code() == SQLITE_CANTOPEN && !QFileInfo::exists(path);
-        throw DatabaseError(gone ? DatabaseFault::Missing : FaultOfEngineCode(error.code(), false),
-                            error.extendedCode());
+        // A file that went between the test for it and the open is the missing file.
+        if (!QFileInfo::exists(path))
+            throw DatabaseError(DatabaseFault::Missing, error.extendedCode());
+        throw FromEngine(error, DatabaseStep::Using);
     }
     // An empty key would read a plain, unprotected file.
     if (password.isEmpty())
         throw DatabaseError(DatabaseFault::NoPassword, SQLITE_AUTH);
 
-    Guarded(false, [&] {
+    Guarded(DatabaseStep::Using, [&] {
         database.Key(password.toUtf8().toStdString());
         // The engine falls back to reading only when it may not write the file.
         if (database.ReadOnly())
@@ -129,14 +115,14 @@ sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& p
     // Before any write transaction: on a file without a schema one would create page 1.
     OpenInsertionRowSet(database);
     // Takes the exclusive lock now; in exclusive locking mode it is kept until the connection goes.
-    Guarded(false, [&] { database.Execute("BEGIN EXCLUSIVE; COMMIT"); });
+    Guarded(DatabaseStep::Using, [&] { database.Execute("BEGIN EXCLUSIVE; COMMIT"); });
     return database;
 }
 
 void AddScore(sql::Connection& database, const QString& name, std::int16_t points)
 {
     OpenInsertionRowSet(database);
-    Guarded(true, [&] {
+    Guarded(DatabaseStep::Writing, [&] {
         Transaction transaction(database);
         sql::Statement insert(database, "INSERT INTO NOMBRE (JUGADOR, PUNTOS) VALUES (?1, ?2)");
         insert.BindText(1, name.toUtf8().toStdString());

@@ -16,7 +16,7 @@ void SetUpScoreWindow(QDialog& window, const QString& caption, QSize clientSize)
     window.setFixedSize(clientSize);
     window.setSizeGripEnabled(false);
     // The pictures come from the program's resources; without them the window has no icon.
-    window.setWindowIcon(IconOf({":/pictures/smiley16.png", ":/pictures/smiley.png", ":/pictures/smiley64.png"}));
+    window.setWindowIcon(SmileyIcon());
     KeepCentred(window);
 }
 

@@ -14,20 +14,15 @@ enum MsgBoxFlag : int {
     vbSystemModal = 4096, // stays above the windows of all programs
 };
 
-// The program's windows that are shown modally over the main window.
-enum class ModalWindow { PUNTAJE, MEJORES, frmAbout };
-
-// Modal message boxes (OK only; lines broken by CR or CR LF) and modal windows. Each call returns
-// when the box or window has been closed.
+// Modal message boxes: OK only; lines broken by CR or CR LF. Returns when the box has been closed.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     virtual void MsgBox(const QString& prompt, int flags, const QString& title) = 0;
-    virtual void ShowModal(ModalWindow window) = 0;
 };
 
-// Holds a window's timers while any box or window opened through it is open, so that nothing
-// times out while the player reads; they go on where they stopped when it closes.
+// Holds a window's timers while a box opened through it is open, so that nothing times out
+// while the player reads; they go on where they stopped when it closes.
 class HeldDialogs final : public Dialogs {
 public:
     HeldDialogs(Dialogs& inner, TimerService& held) : inner_(inner), held_(held) {}
@@ -36,11 +31,6 @@ public:
     {
         TimerService::Hold hold(held_);
         inner_.MsgBox(prompt, flags, title);
-    }
-    void ShowModal(ModalWindow window) override
-    {
-        TimerService::Hold hold(held_);
-        inner_.ShowModal(window);
     }
 
 private:

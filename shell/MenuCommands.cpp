@@ -2,14 +2,14 @@
 
 namespace virel {
 
-void BUENOS_Click(Dialogs& dialogs)
+void BUENOS_Click(MenuWindows& windows)
 {
-    dialogs.ShowModal(ModalWindow::MEJORES);
+    windows.ShowBestPlayers();
 }
 
-void ACERCA_Click(Dialogs& dialogs)
+void ACERCA_Click(MenuWindows& windows)
 {
-    dialogs.ShowModal(ModalWindow::frmAbout);
+    windows.ShowAbout();
 }
 
 QString FarewellText(const Settings& settings)

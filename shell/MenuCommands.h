@@ -9,9 +9,17 @@
 
 namespace virel {
 
+// The windows the menu opens, each shown modally; a call returns when the window has closed.
+class MenuWindows {
+public:
+    virtual ~MenuWindows() = default;
+    virtual void ShowBestPlayers() = 0;
+    virtual void ShowAbout() = 0;
+};
+
 // The menu commands other than the start of a game: they act the same during a game.
-void BUENOS_Click(Dialogs& dialogs);
-void ACERCA_Click(Dialogs& dialogs);
+void BUENOS_Click(MenuWindows& windows);
+void ACERCA_Click(MenuWindows& windows);
 // Says goodbye, then closes the main window and ends the program.
 void SALIR_Click(Dialogs& dialogs, const Settings& settings, const std::function<void()>& endProgram);
 

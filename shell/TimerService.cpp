@@ -53,12 +53,6 @@ void TimerService::switched(Timer& timer, bool on)
     changed();
 }
 
-void TimerService::noteActivity()
-{
-    markDirty();
-    changed();
-}
-
 void TimerService::markDirty()
 {
     if (dirty_)

@@ -22,7 +22,8 @@ class Timer;
 //  - while held (a modal box is open over the window) no tick is served, and on release every
 //    timer goes on where it stopped;
 //  - a watcher's handler only reacts to state, so its ticks are skipped while nothing else
-//    (a tick, a switch, an input) has happened since its last one: an idle window sleeps.
+//    (a tick or a switch) has happened since its last one: an idle window sleeps. The game's
+//    input handlers switch a timer whenever they change what its watcher reads.
 class TimerService {
 public:
     explicit TimerService(Clock& clock);
@@ -38,9 +39,6 @@ public:
     bool serveNext(Micros limit);
     // Serves every tick due by now (the real event loop calls this).
     void serveDue();
-
-    // An input event reached the window: watchers look at the state again.
-    void noteActivity();
 
     void hold();
     void release();

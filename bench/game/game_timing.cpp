@@ -4,7 +4,7 @@
 
 #include "Chance.h"
 #include "Clock.h"
-#include "Dialogs.h"
+#include "GameDialogs.h"
 #include "MemoryWindow.h"
 #include "PadLabel.h"
 #include "QtTimerDriver.h"
@@ -29,10 +29,12 @@ namespace {
 
 double Ms(Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-struct QuietDialogs final : Dialogs {
+struct QuietDialogs final : GameDialogs {
     int boxes = 0;
     void MsgBox(const QString&, int, const QString&) override { ++boxes; }
-    void ShowModal(ModalWindow) override {}
+    void ShowNameEntry(Integer) override {}
+    void ShowBestPlayers() override {}
+    void ShowAbout() override {}
 };
 
 struct TimedCues final : CuePlayer {
@@ -70,7 +72,7 @@ int main(int argc, char** argv)
     TimerService timers(clock);
     QtTimerDriver driver(timers);
     QuietDialogs dialogs;
-    HeldDialogs held(dialogs, timers);
+    HeldGameDialogs held(dialogs, timers);
     TimedCues cues;
     SystemTimeOfDay timeOfDay;
     MixedRandomness randomness;

@@ -43,7 +43,6 @@ public:
         else
             std::fprintf(stderr, "unexpected box: %s\n", qPrintable(prompt));
     }
-    void ShowModal(ModalWindow) override {}
     QElapsedTimer clock;
     qint64 confirmedAt = -1;
 };

@@ -3,8 +3,8 @@
 // A game on a manual clock, with scripted pad picks and fakes that record what the player
 // would see and hear.
 #include "Clock.h"
-#include "Dialogs.h"
 #include "Memory.h"
+#include "RecordingDialogs.h"
 #include "Settings.h"
 
 #include <QStringList>
@@ -18,22 +18,7 @@ struct MemoryProbe {
     static void StopGame(MEMORY& memory) { memory.StopGame(); }
 };
 
-struct RecordingDialogs final : Dialogs {
-    QStringList shown; // "title|text|flags" or "modal|N"
-    std::function<void()> whileOpen;
-    void MsgBox(const QString& prompt, int flags, const QString& title) override
-    {
-        shown << QStringLiteral("%1|%2|%3").arg(title, prompt).arg(flags);
-        if (whileOpen)
-            whileOpen();
-    }
-    void ShowModal(ModalWindow window) override
-    {
-        shown << QStringLiteral("modal|%1").arg(static_cast<int>(window));
-        if (whileOpen)
-            whileOpen();
-    }
-};
+using test::RecordingDialogs;
 
 struct RecordingCues final : CuePlayer {
     QStringList played;
@@ -65,7 +50,7 @@ struct ScriptedPicks final : Randomness {
 struct RecordingView final : MemoryView {
     const Clock& clock;
     explicit RecordingView(const Clock& c) : clock(c) {}
-    QColor pads[4] = {Qt::black, Qt::black, Qt::black, Qt::black};
+    Rgb pads[4] = {Dark, Dark, Dark, Dark};
     QStringList lights; // "lit 3@601", "dark@801"
     QString score = QStringLiteral("0");
     bool jugar = true;
@@ -73,14 +58,14 @@ struct RecordingView final : MemoryView {
     long long ms() const { return clock.now().count() / 1000; }
     bool litShown = false;
     // Every lighting and darkening sets all four pads, pad 4 last: record the picture then.
-    void SetPadColor(int pad, const QColor& colour) override
+    void SetPadColor(int pad, Rgb colour) override
     {
         pads[pad - 1] = colour;
         if (pad != 4)
             return;
         int lit = 0;
         for (int i = 0; i < 4; ++i)
-            if (pads[i] != QColor(Qt::black))
+            if (pads[i] != Dark)
                 lit = i + 1;
         if (lit)
             lights << QStringLiteral("lit %1@%2").arg(lit).arg(ms());
@@ -97,7 +82,7 @@ struct Game {
     ManualClock clock;
     TimerService timers{clock};
     RecordingDialogs dialogs;
-    HeldDialogs held{dialogs, timers};
+    HeldGameDialogs held{dialogs, timers};
     RecordingCues cues;
     ClockTimeOfDay timeOfDay{clock};
     ScriptedPicks picks;

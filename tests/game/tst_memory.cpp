@@ -9,7 +9,10 @@ namespace {
 const QString ScoreTitle = QStringLiteral("JUEGO TERMINADO");
 const QString TimeOut = QStringLiteral("FIN DEL JUEGO|DEMASIADO TIEMPO PARA PENSAR  ...|48");
 QString ScoreBox(int score) { return QStringLiteral("JUEGO TERMINADO|TU PUNTAJE ES DE %1|64").arg(score); }
-const QString NameEntry = QStringLiteral("modal|%1").arg(static_cast<int>(ModalWindow::PUNTAJE));
+QString NameEntry(int score)
+{
+    return QStringLiteral("PUNTAJE|%1").arg(score);
+}
 } // namespace
 
 class MemoryTest : public QObject {
@@ -240,7 +243,7 @@ void MemoryTest::wrongPressShowsScoreAndAboveThirtyNameEntry_data()
     QTest::addColumn<bool>("applause");
     QTest::newRow("no points") << 0 << QStringList{ScoreBox(0)} << false;
     QTest::newRow("30 points") << 30 << QStringList{ScoreBox(30)} << false;
-    QTest::newRow("31 points") << 31 << QStringList{ScoreBox(31), NameEntry} << true;
+    QTest::newRow("31 points") << 31 << QStringList{ScoreBox(31), NameEntry(31)} << true;
 }
 
 void MemoryTest::wrongPressShowsScoreAndAboveThirtyNameEntry()
@@ -279,7 +282,7 @@ void MemoryTest::noTimeOutWhileScoreBoxIsOpen()
     g.memory.Score = 40;
     g.dialogs.whileOpen = [&g] { g.wait(10000); };
     g.press(QStringLiteral("1")); // wrong
-    QCOMPARE(g.dialogs.shown, (QStringList{ScoreBox(40), NameEntry}));
+    QCOMPARE(g.dialogs.shown, (QStringList{ScoreBox(40), NameEntry(40)}));
 }
 
 void MemoryTest::stopGameTwiceEqualsOnce()
@@ -310,14 +313,14 @@ void MemoryTest::padLeftLitGoesDarkAtNextGamesFirstLighting()
     g.wait(300); // pad 3 is lit
     g.press(QStringLiteral("1"));
     QCOMPARE(g.memory.GAMEOVER, True);
-    QCOMPARE(g.view.pads[2], QColor(0, 0, 255));
+    QCOMPARE(g.view.pads[2], (Rgb{0, 0, 255}));
     g.wait(5000);
-    QCOMPARE(g.view.pads[2], QColor(0, 0, 255));
+    QCOMPARE(g.view.pads[2], (Rgb{0, 0, 255}));
     g.memory.JUGAR_Click();
-    QCOMPARE(g.view.pads[2], QColor(0, 0, 255));
+    QCOMPARE(g.view.pads[2], (Rgb{0, 0, 255}));
     g.wait(201);
-    QCOMPARE(g.view.pads[1], QColor(255, 255, 0));
-    QCOMPARE(g.view.pads[2], QColor(0, 0, 0));
+    QCOMPARE(g.view.pads[1], (Rgb{255, 255, 0}));
+    QCOMPARE(g.view.pads[2], (Rgb{0, 0, 0}));
 }
 
 void MemoryTest::keysSoundTheirToneClicksAreSilent()

@@ -170,24 +170,4 @@ void FillUp(const QString& folder)
     }
 }
 
-void RecordingDialogs::MsgBox(const QString& prompt, int flags, const QString& title)
-{
-    boxes.push_back({prompt, flags, title});
-    if (onBox)
-        onBox(boxes.back());
-}
-
-QStringList RecordingDialogs::titles() const
-{
-    QStringList result;
-    for (const auto& box : boxes)
-        result << box.title;
-    return result;
-}
-
-bool RecordingDialogs::saw(const QString& prompt) const
-{
-    return std::any_of(boxes.begin(), boxes.end(), [&](const Box& box) { return box.prompt == prompt; });
-}
-
 } // namespace virel::test

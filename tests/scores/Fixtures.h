@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dialogs.h"
+#include "RecordingDialogs.h"
 #include "Settings.h"
 #include "Sql.h"
 
@@ -85,23 +85,5 @@ private:
 
 // Fills the file system that holds `folder` to the last byte.
 void FillUp(const QString& folder);
-
-// Records every message box; `onBox` lets a test act while a box is "open".
-class RecordingDialogs final : public Dialogs {
-public:
-    struct Box {
-        QString prompt;
-        int flags;
-        QString title;
-    };
-    void MsgBox(const QString& prompt, int flags, const QString& title) override;
-    void ShowModal(ModalWindow) override {}
-
-    std::vector<Box> boxes;
-    std::function<void(const Box&)> onBox;
-
-    QStringList titles() const;
-    bool saw(const QString& prompt) const;
-};
 
 } // namespace virel::test

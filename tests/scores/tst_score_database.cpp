@@ -185,13 +185,11 @@ void ScoreDatabaseTest::runsTheTwoQueriesAsWritten()
 
     AddScore(database, QStringLiteral("BETO"), 50);
     const QString insertion = QStringLiteral("SELECT * FROM NOMBRE;");
-    QCOMPARE(insertion.size(), 21);
     QVERIFY2(prepared.contains(insertion), qPrintable(prepared.join(QLatin1Char('\n'))));
 
     prepared.clear();
     BestPlayers rows(database);
     const QString best = QStringLiteral("select JUGADOR,PUNTOS from NOMBRE order by [PUNTOS] DESC; ");
-    QCOMPARE(best.size(), 58);
     QCOMPARE(prepared, QStringList{best});
     QVERIFY(rows.MoveFirst());
     const auto listed = rows.Fetch(10);

@@ -3,6 +3,7 @@
 #include "BestPlayersModel.h"
 #include "Fixtures.h"
 #include "MEJORES.h"
+#include "ModalWindows.h"
 #include "PUNTAJE.h"
 #include "ScoreWindows.h"
 
@@ -42,40 +43,6 @@ struct Run {
     void mejores() { ShowMEJORES(context()); }
 };
 
-// Runs `act` on the modal window once it is on screen. A window the test leaves open is closed
-// after a while, as a failure, so that a fault never hangs the run.
-void WhenShown(std::function<void(QDialog&)> act)
-{
-    QTimer::singleShot(0, qApp, [act = std::move(act)] {
-        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY2(window && window->isVisible(), "no window on screen");
-        act(*window);
-    });
-}
-
-class Watchdog {
-public:
-    Watchdog()
-    {
-        timer_.setSingleShot(true);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            fired = true;
-            if (QWidget* window = QApplication::activeModalWidget())
-                window->close();
-        });
-        timer_.start(10000);
-    }
-    bool fired = false;
-
-private:
-    QTimer timer_;
-};
-
-QLineEdit& Text1(QDialog& window)
-{
-    return *window.findChild<QLineEdit*>(QStringLiteral("Text1"));
-}
-
 QTableView& Grid(QDialog& window)
 {
     return *window.findChild<QTableView*>(QStringLiteral("GRILLA"));
@@ -88,19 +55,6 @@ QStringList GridRows(QDialog& window)
     for (int row = 0; row < model.rowCount(); ++row)
         rows << model.index(row, 0).data().toString() + QLatin1Char('|') + model.index(row, 1).data().toString();
     return rows;
-}
-
-// Types any character, as a keyboard with that key would.
-void Type(QWidget& widget, const QString& text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, &widget, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
-}
-
-void TypeAndEnter(QDialog& window, const QString& text)
-{
-    Type(Text1(window), text);
-    QTest::keyClick(&Text1(window), Qt::Key_Return);
 }
 
 // Damages a page that the best players query reaches only after its first rows, as the
@@ -142,6 +96,7 @@ private slots:
     void bestPlayersLooksAsDesigned();
     void storesTheTypedName_data();
     void storesTheTypedName();
+    void aSecondEnterStoresNoSecondRow();
     void escapeAndOtherKeysOnlyEditAndTheCloseBoxStoresNothing();
     void missingFileIsReportedAndTheWindowClosesItself_data();
     void missingFileIsReportedAndTheWindowClosesItself();
@@ -298,9 +253,9 @@ void ScoreWindowsTest::storesTheTypedName()
     Run run;
     MakeScoreDatabase(run.folder.database(), {{QStringLiteral("OTRO"), 20}});
     QStringList listedWhenConfirmed;
-    run.dialogs.onBox = [&](const RecordingDialogs::Box& box) {
+    run.dialogs.whileOpen = [&] {
         // The row is stored and the file released before the confirmation shows.
-        if (box.prompt == Stored)
+        if (run.dialogs.boxes.back().prompt == Stored)
             listedWhenConfirmed = ListedByTool(run.folder.database());
     };
     QString shown;
@@ -320,6 +275,29 @@ void ScoreWindowsTest::storesTheTypedName()
     const QString row = stored + QLatin1Char('|') + QString::number(score);
     QCOMPARE(listedWhenConfirmed, (QStringList{row, QStringLiteral("OTRO|20")}));
     QCOMPARE(FolderEntries(run.folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
+}
+
+void ScoreWindowsTest::aSecondEnterStoresNoSecondRow()
+{
+    // An Enter that reaches the text box while the confirmation is open (a repeating key)
+    // belongs to the same game.
+    Run run;
+    MakeScoreDatabase(run.folder.database());
+    QLineEdit* text = nullptr;
+    run.dialogs.whileOpen = [&] {
+        if (text && run.dialogs.boxes.size() == 1)
+            QTest::keyClick(text, Qt::Key_Return);
+    };
+    WhenShown([&](QDialog& window) {
+        text = &Text1(window);
+        TypeAndEnter(window, QStringLiteral("DOBLE"));
+    });
+    Watchdog watchdog;
+    run.puntaje(44);
+
+    QVERIFY(!watchdog.fired);
+    QCOMPARE(ListedByTool(run.folder.database()), QStringList{QStringLiteral("DOBLE|44")});
+    QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
 }
 
 void ScoreWindowsTest::escapeAndOtherKeysOnlyEditAndTheCloseBoxStoresNothing()
@@ -364,7 +342,7 @@ void ScoreWindowsTest::missingFileIsReportedAndTheWindowClosesItself()
     QFETCH(QString, prompt);
     Run run;
     bool windowOnScreenDuringBox = true;
-    run.dialogs.onBox = [&](const RecordingDialogs::Box&) { windowOnScreenDuringBox = QApplication::activeModalWidget() != nullptr; };
+    run.dialogs.whileOpen = [&] { windowOnScreenDuringBox = QApplication::activeModalWidget() != nullptr; };
     bool openBeforeTime = false;
     bool openAtTime = true;
     int gridRows = -1;

@@ -161,7 +161,6 @@ class SlowDialogs final : public Dialogs {
 public:
     SlowDialogs(ManualClock& clock, std::chrono::milliseconds open) : clock_(clock), open_(open) {}
     void MsgBox(const QString&, int, const QString&) override { clock_.advance(open_); }
-    void ShowModal(ModalWindow) override { clock_.advance(open_); }
 
 private:
     ManualClock& clock_;
@@ -198,20 +197,16 @@ void TimerServiceTest::idleWatcherSleepsUntilSomethingHappens()
     QCOMPARE(watched, 1);
     QVERIFY(!b.service.nextDue().has_value());
 
-    b.service.noteActivity();
-    b.clock.advance(10ms);
-    QCOMPARE(watched, 2);
-
     // Switching a timer wakes it, and so does another timer's tick.
     Timer* other = nullptr;
     other = &b.add("O", 100ms, [&] { other->setEnabled(false); });
     other->setEnabled(true);
     b.clock.advance(1ms);
-    QCOMPARE(watched, 3);
+    QCOMPARE(watched, 2);
     b.clock.advance(98ms);
-    QCOMPARE(watched, 3);
+    QCOMPARE(watched, 2);
     b.clock.advance(5ms);
-    QCOMPARE(watched, 4);
+    QCOMPARE(watched, 3);
 }
 
 void TimerServiceTest::destroyedTimerNeverTicks()

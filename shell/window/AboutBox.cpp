@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "DesignLabel.h"
 #include "Pictures.h"
 #include "Twips.h"
 #include "WindowPlace.h"
@@ -28,21 +29,15 @@ QFont BoxFont()
     return font;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint twips)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->move(Px(twips.x()), Px(twips.y()));
-    label->adjustSize();
-    return label;
-}
+const QColor Blue(0, 0, 255);
 
-void MakeBlue(QLabel* label)
+// A text of the box at its place in twips, sized to its text.
+QLabel* Label(QWidget* parent, const char* name, const QString& text, QPoint twips, const QFont& font,
+              std::optional<QColor> colour = std::nullopt)
 {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    label->setPalette(palette);
+    QLabel* label = DesignLabel(parent, text, QRect(twips.x(), twips.y(), 0, 0), font, colour);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
 }
 
 QWidget* Line(QWidget* parent, const char* name, QColor colour, QRect pixels)
@@ -67,7 +62,7 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
     // program) and offers no way to resize it.
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral(" KADRIM"));
-    setWindowIcon(IconOf({":/pictures/virel16.png", ":/pictures/virel.png", ":/pictures/virel64.png"}));
+    setWindowIcon(ProgramIcon());
     setFont(BoxFont());
     setFixedSize(Px(3315), Px(2835));
     setSizeGripEnabled(false);
@@ -78,27 +73,21 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
     imgIcon->setPixmap(SharpPicture(QStringLiteral(":/pictures/about.png"), QStringLiteral(":/pictures/about@2x.png"),
                                imgIcon->size(), devicePixelRatioF()));
 
-    lblTitle = Label(this, "lblTitle", QStringLiteral("QUENDRIX Version 1.0.0"), {1155, 210});
-    MakeBlue(lblTitle);
-    lblDescription = Label(this, "lblDescription", QStringLiteral("Juego de memoria"), {1155, 525});
-    lblDistribute = Label(this, "lblDistribute", QStringLiteral("MARVENT"), {1155, 825});
+    const QFont text = font();
+    lblTitle = Label(this, "lblTitle", QStringLiteral("QUENDRIX Version 1.0.0"), {1155, 210}, text, Blue);
+    lblDescription = Label(this, "lblDescription", QStringLiteral("Juego de memoria"), {1155, 525}, text);
+    lblDistribute = Label(this, "lblDistribute", QStringLiteral("MARVENT"), {1155, 825}, text);
 
     // Grey over white, one pixel apart: an etched rule.
     Line1[1] = Line(this, "Line1_1", QColor(128, 128, 128), QRect(Px(1155), Px(1170), Px(3150) - Px(1155), 1));
     Line1[0] = Line(this, "Line1_0", Qt::white, QRect(Px(1155), Px(1185), Px(3150) - Px(1155), 2));
 
-    lblComments = Label(this, "lblComments", QStringLiteral("Sugerencias y comentarios :"), {1155, 1470});
+    lblComments = Label(this, "lblComments", QStringLiteral("Sugerencias y comentarios :"), {1155, 1470}, text);
 
     // Looks like a link; clicking it does nothing.
-    QFont link = BoxFont();
+    QFont link = text;
     link.setUnderline(true);
-    lblSmtp = new QLabel(contactEmail, this);
-    lblSmtp->setObjectName(QStringLiteral("lblSmtp"));
-    lblSmtp->setTextFormat(Qt::PlainText);
-    lblSmtp->setFont(link);
-    MakeBlue(lblSmtp);
-    lblSmtp->move(Px(1155), Px(1785));
-    lblSmtp->adjustSize();
+    lblSmtp = Label(this, "lblSmtp", contactEmail, {1155, 1785}, link, Blue);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

@@ -4,7 +4,6 @@
 #include <QPixmap>
 #include <QSize>
 #include <QString>
-#include <initializer_list>
 
 namespace virel {
 
@@ -12,7 +11,9 @@ namespace virel {
 // with more than one device pixel to a pixel. A build without the pictures gives an empty one.
 QPixmap SharpPicture(const QString& path, const QString& sharpPath, QSize size, qreal ratio);
 
-// A window icon from the sizes the program carries.
-QIcon IconOf(std::initializer_list<const char*> paths);
+// The four-squares icon of the main window and the about box.
+QIcon ProgramIcon();
+// The yellow smiling face of the score windows.
+QIcon SmileyIcon();
 
 } // namespace virel

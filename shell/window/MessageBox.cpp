@@ -1,7 +1,5 @@
 #include "MessageBox.h"
 
-#include "Dialogs.h"
-
 #include <QMessageBox>
 
 namespace virel {

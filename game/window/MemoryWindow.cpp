@@ -1,5 +1,6 @@
 #include "MemoryWindow.h"
 
+#include "DesignLabel.h"
 #include "PadLabel.h"
 #include "Pictures.h"
 #include "Twips.h"
@@ -38,18 +39,6 @@ private:
     QPixmap picture_;
 };
 
-QLabel* TextLabel(QWidget* parent, const QString& text, const QRect& place, const QColor& colour, double points)
-{
-    auto* label = new QLabel(text, parent);
-    label->setGeometry(place);
-    label->setFont(DesignFont(points, true));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    label->setFocusPolicy(Qt::NoFocus);
-    return label;
-}
-
 } // namespace
 
 MemoryWindow::MemoryWindow(const MemoryServices& services, QWidget* parent)
@@ -58,7 +47,7 @@ MemoryWindow::MemoryWindow(const MemoryServices& services, QWidget* parent)
       timers_(services.timers)
 {
     setWindowTitle(QStringLiteral(" VIREL"));
-    setWindowIcon(IconOf({":/pictures/virel16.png", ":/pictures/virel.png", ":/pictures/virel64.png"}));
+    setWindowIcon(ProgramIcon());
     buildControls();
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -91,16 +80,18 @@ void MemoryWindow::buildControls()
         connect(pads_[i], &PadLabel::DblClick, this, [this, handler = doubleClicks[i]] { forward(handler); });
     }
 
-    TextLabel(sky, QStringLiteral("1"), TwipsRect(1590, 840, 165, 300), QColor(0xFF, 0x00, 0x00), 12);
-    TextLabel(sky, QStringLiteral("2"), TwipsRect(2310, 840, 165, 300), QColor(0xFF, 0xFF, 0x00), 12);
-    TextLabel(sky, QStringLiteral("3"), TwipsRect(3030, 840, 165, 300), QColor(0x00, 0x00, 0xFF), 12);
-    TextLabel(sky, QStringLiteral("4"), TwipsRect(3780, 840, 165, 300), QColor(0x00, 0xC0, 0x00), 12);
+    const QFont digits = DesignFont(12, true);
+    DesignLabel(sky, QStringLiteral("1"), {1590, 840, 165, 300}, digits, QColor(0xFF, 0x00, 0x00));
+    DesignLabel(sky, QStringLiteral("2"), {2310, 840, 165, 300}, digits, QColor(0xFF, 0xFF, 0x00));
+    DesignLabel(sky, QStringLiteral("3"), {3030, 840, 165, 300}, digits, QColor(0x00, 0x00, 0xFF));
+    DesignLabel(sky, QStringLiteral("4"), {3780, 840, 165, 300}, digits, QColor(0x00, 0xC0, 0x00));
 
+    const QFont score = DesignFont(9.75, true);
     const QColor text = palette().color(QPalette::WindowText);
-    auto* puntos = TextLabel(sky, QStringLiteral("PUNTOS"), TwipsRect(1680, 1335, 1125, 360), text, 9.75);
+    auto* puntos = DesignLabel(sky, QStringLiteral("PUNTOS"), {1680, 1335, 1125, 360}, score, text);
     puntos->setFrameShape(QFrame::Box);
     puntos->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    LblScore = TextLabel(sky, QStringLiteral("0"), TwipsRect(2940, 1335, 975, 360), text, 9.75);
+    LblScore = DesignLabel(sky, QStringLiteral("0"), {2940, 1335, 975, 360}, score, text);
     LblScore->setFrameShape(QFrame::Box);
     LblScore->setAlignment(Qt::AlignCenter);
 }
@@ -126,7 +117,6 @@ void MemoryWindow::buildMenu()
 
 void MemoryWindow::forward(void (MEMORY::*handler)())
 {
-    timers_.noteActivity();
     ((*memory_).*handler)();
 }
 
@@ -142,7 +132,6 @@ void MemoryWindow::keyPressEvent(QKeyEvent* event)
         QMainWindow::keyPressEvent(event);
         return;
     }
-    timers_.noteActivity();
     const Integer KeyAscii = static_cast<Integer>(text.at(0).unicode());
     memory_->Form_KeyPress(KeyAscii);
 }
@@ -157,9 +146,9 @@ void MemoryWindow::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
 }
 
-void MemoryWindow::SetPadColor(int pad, const QColor& colour)
+void MemoryWindow::SetPadColor(int pad, Rgb colour)
 {
-    pads_[static_cast<std::size_t>(pad - 1)]->setBackColor(colour);
+    pads_[static_cast<std::size_t>(pad - 1)]->setBackColor(QColor(colour.red, colour.green, colour.blue));
 }
 
 void MemoryWindow::SetScoreCaption(const QString& caption)

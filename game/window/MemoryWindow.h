@@ -32,14 +32,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void SetPadColor(int pad, const QColor& colour) override;
+    void SetPadColor(int pad, Rgb colour) override;
     void SetScoreCaption(const QString& caption) override;
     void SetJugarEnabled(bool enabled) override;
     void EndProgram() override;
 
     void buildControls();
     void buildMenu();
-    // An input event reaches the game: the watcher looks at the state again.
     void forward(void (MEMORY::*handler)());
 
     TimerService& timers_;

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cmath>
+#include <initializer_list>
 
 namespace virel {
 
@@ -23,6 +24,9 @@ QPixmap SharpPicture(const QString& path, const QString& sharpPath, QSize size, 
     return picture;
 }
 
+namespace {
+
+// A window icon from the sizes the program carries; a build without the pictures gives none.
 QIcon IconOf(std::initializer_list<const char*> paths)
 {
     QIcon icon;
@@ -31,6 +35,18 @@ QIcon IconOf(std::initializer_list<const char*> paths)
             icon.addFile(QString::fromLatin1(path));
     }
     return icon;
+}
+
+} // namespace
+
+QIcon ProgramIcon()
+{
+    return IconOf({":/pictures/virel16.png", ":/pictures/virel.png", ":/pictures/virel64.png"});
+}
+
+QIcon SmileyIcon()
+{
+    return IconOf({":/pictures/smiley16.png", ":/pictures/smiley.png", ":/pictures/smiley64.png"});
 }
 
 } // namespace virel
