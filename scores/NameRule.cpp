@@ -1,5 +1,7 @@
 #include "NameRule.h"
 
+#include "NameBox.h"
+
 namespace virel {
 
 QString NameToStore(const QString& typed)
@@ -12,7 +14,7 @@ QString NameToStore(const QString& typed)
     while (last > first && typed.at(last - 1) == QLatin1Char(' '))
         --last;
     const QString name = typed.mid(first, last - first);
-    if (name.size() < NameMinLength)
+    if (CharacterCount(name) < NameMinLength)
         return QString::fromLatin1(DefaultPlayerName);
     return name;
 }

@@ -9,7 +9,8 @@ inline constexpr int NameMinLength = 4;
 inline constexpr const char* DefaultPlayerName = "MARVENT";
 
 // The name to store for what was typed: without its leading and trailing blanks when that
-// leaves at least four characters, otherwise the default name.
+// leaves at least four characters (a character outside the basic plane counts once), otherwise
+// the default name.
 QString NameToStore(const QString& typed);
 
 } // namespace virel

@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "DesignLabel.h"
+#include "NameBox.h"
 #include "NameRule.h"
 #include "ScoreDatabase.h"
 #include "ScoreMessages.h"
@@ -52,7 +53,8 @@ PUNTAJE::PUNTAJE(const ScoresContext& context, std::int16_t score)
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(Px(630), Px(735), Px(3480), Px(330));
-    Text1->setMaxLength(40);
+    // At most forty characters, counted as the player counts them, and no control characters.
+    Text1->setValidator(new NameValidator(Text1));
     Text1->setPalette(Colours(Text1->palette(), QPalette::Base, Qt::white, blue));
     Text1->installEventFilter(this);
 
@@ -122,6 +124,9 @@ bool PUNTAJE::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Text1 && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // With Ctrl or Alt held a key is a shortcut, never the Enter that stores the name.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+            return QDialog::eventFilter(watched, event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Text1_KeyPress(KeyEnter);
             return true;

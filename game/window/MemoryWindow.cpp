@@ -127,8 +127,9 @@ QAction& MemoryWindow::action(const QString& name) const
 
 void MemoryWindow::keyPressEvent(QKeyEvent* event)
 {
+    // With Ctrl or Alt held a key is a shortcut of the desktop or the menu, never a pad press.
     const QString text = event->text();
-    if (text.size() != 1) {
+    if (text.size() != 1 || (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         QMainWindow::keyPressEvent(event);
         return;
     }

@@ -34,8 +34,11 @@ QLineEdit& Text1(QDialog& window)
 
 void Type(QWidget& widget, const QString& text)
 {
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, &widget, static_cast<Qt::Key>(ch.toUpper().unicode()), QString(ch), Qt::NoModifier);
+    for (const char32_t code : text.toUcs4()) {
+        const QString ch = QString::fromUcs4(&code, 1);
+        const auto key = code < 0x10000 ? static_cast<Qt::Key>(ch.toUpper().at(0).unicode()) : Qt::Key_unknown;
+        QTest::sendKeyEvent(QTest::Click, &widget, key, ch, Qt::NoModifier);
+    }
 }
 
 void TypeAndEnter(QDialog& window, const QString& text)

@@ -41,6 +41,8 @@ private slots:
     void clicksArePressesWithoutTone();
     void doubleClickCountsTwice();
     void keysReachTheGame();
+    void keysWithCtrlOrAltAreNoPresses_data();
+    void keysWithCtrlOrAltAreNoPresses();
     void litPadShowsItsColour();
     void closeBoxEndsMidGameSilently();
 };
@@ -122,6 +124,27 @@ void MemoryWindowTest::keysReachTheGame()
     WindowGame g;
     QTest::keyClicks(&g.window, QStringLiteral("2a4"));
     QCOMPARE(g.cues.played, (QStringList{"A2.wav", "A4.wav"}));
+}
+
+void MemoryWindowTest::keysWithCtrlOrAltAreNoPresses_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("press");
+    QTest::newRow("plain") << int(Qt::NoModifier) << true;
+    QTest::newRow("keypad") << int(Qt::KeypadModifier) << true;
+    QTest::newRow("Ctrl") << int(Qt::ControlModifier) << false;
+    QTest::newRow("Alt") << int(Qt::AltModifier) << false;
+    QTest::newRow("Ctrl+Alt") << int(Qt::ControlModifier | Qt::AltModifier) << false;
+}
+
+void MemoryWindowTest::keysWithCtrlOrAltAreNoPresses()
+{
+    QFETCH(int, modifiers);
+    QFETCH(bool, press);
+    WindowGame g;
+    // The key events as X11 delivers them: the digit's text comes with the modifier held.
+    QTest::sendKeyEvent(QTest::Click, &g.window, Qt::Key_1, QStringLiteral("1"), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(g.cues.played, press ? QStringList{"A1.wav"} : QStringList{});
 }
 
 void MemoryWindowTest::litPadShowsItsColour()

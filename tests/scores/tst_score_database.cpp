@@ -3,6 +3,7 @@
 #include "BestPlayers.h"
 #include "DatabaseError.h"
 #include "Fixtures.h"
+#include "NameBox.h"
 #include "NameRule.h"
 #include "ScoreDatabase.h"
 
@@ -99,6 +100,8 @@ private slots:
     void fullDisk();
     void nameRule_data();
     void nameRule();
+    void fullNameBoxTakesNoInsertion_data();
+    void fullNameBoxTakesNoInsertion();
 };
 
 void ScoreDatabaseTest::existence_data()
@@ -397,6 +400,9 @@ void ScoreDatabaseTest::nameRule_data()
     QTest::newRow("three accented") << QStringLiteral(" ÑÚÉ ") << "MARVENT";
     QTest::newRow("quotes") << R"(O'Brien "el ; DROP TABLE NOMBRE;--")" << R"(O'Brien "el ; DROP TABLE NOMBRE;--")";
     QTest::newRow("tab is no blank") << "\tABC" << "\tABC";
+    QTest::newRow("two emoji are two characters") << QStringLiteral("\U0001F600\U0001F600") << "MARVENT";
+    QTest::newRow("four emoji") << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600")
+                                << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600");
     QTest::newRow("forty") << QString(40, QLatin1Char('X')) << QString(40, QLatin1Char('X'));
 }
 
@@ -405,6 +411,31 @@ void ScoreDatabaseTest::nameRule()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QCOMPARE(NameToStore(typed), stored);
+}
+
+void ScoreDatabaseTest::fullNameBoxTakesNoInsertion_data()
+{
+    // An edit of a full box: the insertion is cut, the text around it stays.
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("fitted");
+    QTest::addColumn<int>("fittedCursor");
+    const QString full = QString(20, QLatin1Char('A')) + QString(20, QLatin1Char('Z'));
+    QTest::newRow("typed in the middle") << QString(full).insert(20, QLatin1Char('x')) << 21 << full << 20;
+    QTest::newRow("typed at the end") << full + QStringLiteral("x") << 41 << full << 40;
+    QTest::newRow("a character typed over another") << QString(full).replace(0, 1, QStringLiteral("\U0001F600")) << 2
+                                                   << QString(full).replace(0, 1, QStringLiteral("\U0001F600")) << 2;
+}
+
+void ScoreDatabaseTest::fullNameBoxTakesNoInsertion()
+{
+    QFETCH(QString, after);
+    QFETCH(int, cursor);
+    QFETCH(QString, fitted);
+    QFETCH(int, fittedCursor);
+    const QString before = QString(20, QLatin1Char('A')) + QString(20, QLatin1Char('Z'));
+    QCOMPARE(FittedName(before, after, cursor), fitted);
+    QCOMPARE(cursor, fittedCursor);
 }
 
 QTEST_GUILESS_MAIN(ScoreDatabaseTest)

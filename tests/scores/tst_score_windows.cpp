@@ -8,6 +8,7 @@
 #include "ScoreWindows.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -97,6 +98,10 @@ private slots:
     void storesTheTypedName_data();
     void storesTheTypedName();
     void aSecondEnterStoresNoSecondRow();
+    void pastedNamesLoseControlCharactersAndFit_data();
+    void pastedNamesLoseControlCharactersAndFit();
+    void enterWithCtrlOrAltStoresNothing_data();
+    void enterWithCtrlOrAltStoresNothing();
     void escapeAndOtherKeysOnlyEditAndTheCloseBoxStoresNothing();
     void missingFileIsReportedAndTheWindowClosesItself_data();
     void missingFileIsReportedAndTheWindowClosesItself();
@@ -146,7 +151,6 @@ void ScoreWindowsTest::nameEntryLooksAsDesigned()
     QCOMPARE(label0->pos(), QPoint(42, 21));
     QCOMPARE(label1->pos(), QPoint(42, 91));
     QCOMPARE(text.geometry(), QRect(42, 49, 232, 22));
-    QCOMPARE(text.maxLength(), 40);
     QVERIFY(text.text().isEmpty());
     QCOMPARE(text.palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
     QCOMPARE(score->geometry(), QRect(42, 126, 234, 24));
@@ -242,6 +246,10 @@ void ScoreWindowsTest::storesTheTypedName_data()
     QTest::newRow("accents") << QStringLiteral("Ñoño Güemes-Peña") << 36 << QStringLiteral("Ñoño Güemes-Peña");
     QTest::newRow("quotes") << R"(O'Neil "El"; DROP TABLE NOMBRE;--)" << 37 << R"(O'Neil "El"; DROP TABLE NOMBRE;--)";
     QTest::newRow("the text box takes forty") << QString(45, QLatin1Char('Z')) << 38 << QString(40, QLatin1Char('Z'));
+    const QString emoji = QStringLiteral("\U0001F600");
+    QTest::newRow("forty emoji") << emoji.repeated(41) << 39 << emoji.repeated(40);
+    QTest::newRow("an emoji as the fortieth") << QString(39, QLatin1Char('L')) + emoji + QStringLiteral("X") << 39
+                                              << QString(39, QLatin1Char('L')) + emoji;
     QTest::newRow("highest score") << "MAXIMO" << 32767 << "MAXIMO";
 }
 
@@ -298,6 +306,68 @@ void ScoreWindowsTest::aSecondEnterStoresNoSecondRow()
     QVERIFY(!watchdog.fired);
     QCOMPARE(ListedByTool(run.folder.database()), QStringList{QStringLiteral("DOBLE|44")});
     QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
+}
+
+void ScoreWindowsTest::pastedNamesLoseControlCharactersAndFit_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("tab") << "" << "ANA\tMARIA" << "ANAMARIA";
+    QTest::newRow("line feed and return") << "" << "ANA\r\nMARIA\n" << "ANAMARIA";
+    QTest::newRow("escape and delete") << "" << "\x1b[31mROJO\x7f" << "[31mROJO";
+    QTest::newRow("nul") << "" << QStringLiteral("LUIS") + QChar(0) + QStringLiteral("A") << "LUISA";
+    QTest::newRow("too long, cut at a character") << QString(38, QLatin1Char('A'))
+                                                  << QStringLiteral("B\U0001F600\U0001F600") << QString(38, QLatin1Char('A')) + QStringLiteral("B\U0001F600");
+}
+
+void ScoreWindowsTest::pastedNamesLoseControlCharactersAndFit()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    Run run;
+    MakeScoreDatabase(run.folder.database());
+    WhenShown([&](QDialog& window) {
+        Type(Text1(window), typed);
+        QApplication::clipboard()->setText(pasted);
+        Text1(window).paste();
+        QTest::keyClick(&Text1(window), Qt::Key_Return);
+    });
+    Watchdog watchdog;
+    run.puntaje(33);
+
+    QVERIFY(!watchdog.fired);
+    QCOMPARE(ListedByTool(run.folder.database()), QStringList{stored + QStringLiteral("|33")});
+}
+
+void ScoreWindowsTest::enterWithCtrlOrAltStoresNothing_data()
+{
+    QTest::addColumn<int>("modifier");
+    QTest::newRow("Ctrl") << int(Qt::ControlModifier);
+    QTest::newRow("Alt") << int(Qt::AltModifier);
+}
+
+void ScoreWindowsTest::enterWithCtrlOrAltStoresNothing()
+{
+    QFETCH(int, modifier);
+    Run run;
+    MakeScoreDatabase(run.folder.database());
+    bool openAfterEnter = false;
+    WhenShown([&](QDialog& window) {
+        Type(Text1(window), QStringLiteral("NADIE"));
+        // As X11 delivers it: Enter keeps its text with the modifier held.
+        QTest::sendKeyEvent(QTest::Click, &Text1(window), Qt::Key_Return, QStringLiteral("\r"),
+                            Qt::KeyboardModifiers(modifier));
+        openAfterEnter = window.isVisible();
+        window.close();
+    });
+    Watchdog watchdog;
+    run.puntaje(50);
+
+    QVERIFY(!watchdog.fired);
+    QVERIFY(openAfterEnter);
+    QVERIFY(ListedByTool(run.folder.database()).isEmpty());
 }
 
 void ScoreWindowsTest::escapeAndOtherKeysOnlyEditAndTheCloseBoxStoresNothing()

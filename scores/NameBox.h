@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+namespace virel {
+
+// Characters as the player counts them: a pair of UTF-16 halves is one.
+qsizetype CharacterCount(const QString& text);
+
+// What the name box holds after an edit turned `before` into `after`: no control characters
+// (below U+0020, and U+007F), and at most `NameMaxLength` characters, an insertion that does not
+// fit cut at a character, never the text around it. `cursor` follows the edit.
+QString FittedName(const QString& before, const QString& after, int& cursor);
+
+// Applies FittedName to every edit of the box it is set on, typed, pasted or dropped.
+class NameValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+
+private:
+    mutable QString accepted_; // what the box holds now
+};
+
+} // namespace virel
