@@ -1,19 +1,39 @@
 #include "Settings.h"
 
 #include "ProgramFile.h"
-
-#include <QSettings>
+#include "SettingsFile.h"
 
 namespace virel {
 
+namespace {
+
+SettingsValues ReadFolder(const QString& folder)
+{
+    return ReadSettingsFile(ProgramFile(folder, QString::fromLatin1(SettingsFileName)));
+}
+
+QString Value(const SettingsValues& values, const char* key)
+{
+    return values.value(QString::fromLatin1(key));
+}
+
+} // namespace
+
 Settings Settings::Load(const QString& programFolder)
 {
-    const QSettings file(ProgramFile(programFolder, QString::fromLatin1(SettingsFileName)), QSettings::IniFormat);
-    Settings settings;
-    settings.SupportPhone = file.value(QStringLiteral("SupportPhone")).toString();
-    settings.ContactEmail = file.value(QStringLiteral("ContactEmail")).toString();
-    settings.DatabasePassword = file.value(QStringLiteral("DatabasePassword")).toString();
-    return settings;
+    const SettingsValues file = ReadFolder(programFolder);
+    return {Value(file, SupportPhoneKey), Value(file, ContactEmailKey), Value(file, DatabasePasswordKey)};
+}
+
+Settings Settings::Load(const QString& playerFolder, const QString& defaultsFolder)
+{
+    const SettingsValues player = ReadFolder(playerFolder);
+    const SettingsValues defaults = ReadFolder(defaultsFolder);
+    const auto layered = [&](const char* key) {
+        const QString own = Value(player, key);
+        return own.isEmpty() ? Value(defaults, key) : own;
+    };
+    return {layered(SupportPhoneKey), layered(ContactEmailKey), Value(player, DatabasePasswordKey)};
 }
 
 } // namespace virel

@@ -4,16 +4,27 @@
 
 namespace virel {
 
-// The configured values, read from "VIREL.ini" in the program folder. A missing file or key
-// gives an empty value.
+// The configured values, read from "VIREL.ini" files (see SettingsFile.h for how they are
+// written). A missing file or key gives an empty value.
 struct Settings {
     QString SupportPhone;
     QString ContactEmail;
     QString DatabasePassword; // never logged or shown
 
+    // The local build: everything from the program folder's file.
     static Settings Load(const QString& programFolder);
+
+    // The installed game: the phone and the e-mail key by key from the player's file, and,
+    // where it lacks one or leaves it empty, from the defaults folder's file, which an
+    // administrator sets once for everybody. The password only ever comes from the player's
+    // file: the defaults never supply one.
+    static Settings Load(const QString& playerFolder, const QString& defaultsFolder);
 };
 
 inline constexpr const char* SettingsFileName = "VIREL.ini";
+
+inline constexpr const char* SupportPhoneKey = "SupportPhone";
+inline constexpr const char* ContactEmailKey = "ContactEmail";
+inline constexpr const char* DatabasePasswordKey = "DatabasePassword";
 
 } // namespace virel
