@@ -1,11 +1,11 @@
 #include "MEJORES.h"
 
 #include "DatabaseError.h"
+#include "DesignPalette.h"
 #include "ScoreDatabase.h"
 #include "ScoreMessages.h"
 #include "ScoreWindowFrame.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableView>
@@ -39,7 +39,7 @@ void SetUpGrid(QTableView& grid)
 
     // Blue on the window background, also in the disabled state the grid is always in.
     QPalette palette = grid.palette();
-    const QColor background = QApplication::palette().color(QPalette::Active, QPalette::Base);
+    const QColor background = DesignPalette().color(QPalette::Active, QPalette::Base);
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         palette.setColor(group, QPalette::Text, QColor(0x00, 0x00, 0xFF));
         palette.setColor(group, QPalette::Base, background);

@@ -1,5 +1,6 @@
 #include "ScoreWindowFrame.h"
 
+#include "DesignPalette.h"
 #include "Pictures.h"
 #include "WindowPlace.h"
 
@@ -17,6 +18,7 @@ void SetUpScoreWindow(QDialog& window, const QString& caption, QSize clientSize)
     window.setSizeGripEnabled(false);
     // The pictures come from the program's resources; without them the window has no icon.
     window.setWindowIcon(SmileyIcon());
+    window.setPalette(DesignPalette());
     KeepCentred(window);
 }
 

@@ -1,6 +1,7 @@
 #include "MemoryWindow.h"
 
 #include "DesignLabel.h"
+#include "DesignPalette.h"
 #include "PadLabel.h"
 #include "Pictures.h"
 #include "Twips.h"
@@ -48,6 +49,7 @@ MemoryWindow::MemoryWindow(const MemoryServices& services, QWidget* parent)
 {
     setWindowTitle(QStringLiteral(" VIREL"));
     setWindowIcon(ProgramIcon());
+    setPalette(DesignPalette());
     buildControls();
     buildMenu();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -86,8 +88,9 @@ void MemoryWindow::buildControls()
     DesignLabel(sky, QStringLiteral("3"), {3030, 840, 165, 300}, digits, QColor(0x00, 0x00, 0xFF));
     DesignLabel(sky, QStringLiteral("4"), {3780, 840, 165, 300}, digits, QColor(0x00, 0xC0, 0x00));
 
+    // In the design's text colour, black, which reads over the bright sky whatever the desktop's theme.
     const QFont score = DesignFont(9.75, true);
-    const QColor text = palette().color(QPalette::WindowText);
+    const QColor text = DesignPalette().color(QPalette::WindowText);
     auto* puntos = DesignLabel(sky, QStringLiteral("PUNTOS"), {1680, 1335, 1125, 360}, score, text);
     puntos->setFrameShape(QFrame::Box);
     puntos->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -99,6 +102,8 @@ void MemoryWindow::buildControls()
 void MemoryWindow::buildMenu()
 {
     QMenu* OPC = menuBar()->addMenu(QStringLiteral("&OPCIONES"));
+    // The menu opens in a window of its own, in the main window's colours.
+    OPC->setAttribute(Qt::WA_WindowPropagation);
     auto item = [&](const char* name, const QString& caption, const QKeySequence& shortcut, void (MEMORY::*handler)()) {
         QAction* action = OPC->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));

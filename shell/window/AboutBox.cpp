@@ -1,5 +1,6 @@
 #include "AboutBox.h"
 
+#include "DesignPalette.h"
 #include "DesignLabel.h"
 #include "Pictures.h"
 #include "Twips.h"
@@ -63,6 +64,7 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral(" KADRIM"));
     setWindowIcon(ProgramIcon());
+    setPalette(DesignPalette());
     setFont(BoxFont());
     setFixedSize(Px(3315), Px(2835));
     setSizeGripEnabled(false);

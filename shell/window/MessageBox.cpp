@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include "DesignPalette.h"
+
 #include <QMessageBox>
 
 namespace virel {
@@ -15,6 +17,7 @@ QString BoxText(const QString& prompt)
 void ShowMessageBox(const QString& prompt, int flags, const QString& title, QWidget* parent)
 {
     QMessageBox box(parent);
+    box.setPalette(DesignPalette());
     box.setWindowTitle(title);
     box.setText(BoxText(prompt));
     box.setTextFormat(Qt::PlainText);

@@ -1,6 +1,7 @@
 // The name entry and best players windows, shown modally for real on the offscreen platform, over
 // real database files: what they store and list, how they look, and how they fail.
 #include "BestPlayersModel.h"
+#include "DesignPalette.h"
 #include "Fixtures.h"
 #include "MEJORES.h"
 #include "ModalWindows.h"
@@ -195,7 +196,7 @@ void ScoreWindowsTest::bestPlayersLooksAsDesigned()
     QCOMPARE(window.windowType(), Qt::Tool);
     QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    QCOMPARE(window.palette().color(QPalette::Window), QApplication::palette().color(QPalette::Button));
+    QCOMPARE(window.palette().color(QPalette::Window), DesignPalette().color(QPalette::Button));
 
     QTableView& grid = Grid(window);
     QCOMPARE(grid.geometry(), QRect(0, 0, 449, 260));

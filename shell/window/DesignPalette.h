@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPalette>
+
+namespace virel {
+
+// The system colours the windows are designed in: light button faces and window backgrounds,
+// white cells and black text. Fixed, so that every window keeps its designed colours whatever
+// theme the desktop uses; a dark theme would otherwise draw its light text over the sky and put
+// its dark cells under the blue rows of the best players.
+QPalette DesignPalette();
+
+} // namespace virel
