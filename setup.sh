@@ -7,6 +7,7 @@ packages=(
   libsdl2-dev libsqlcipher-dev sqlcipher
   fonts-dejavu-core xvfb xauth imagemagick
   dbus-daemon at-spi2-core python3-pyatspi
+  dpkg-dev lintian desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do

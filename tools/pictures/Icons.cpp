@@ -4,6 +4,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <vector>
 
 namespace virel::pictures {
 
@@ -11,21 +12,20 @@ namespace {
 
 // One bevelled square filling `box`: a dark rim, a light upper-left edge, a shaded lower-right
 // edge, each `edge` pixels wide.
-void BevelledSquare(QImage& image, const QRect& box, QColor colour, int edge)
+void BevelledSquare(std::vector<Fill>& fills, const QRect& box, QColor colour, int edge)
 {
-    QPainter p(&image);
-    p.fillRect(box, colour.darker(260));
+    fills.push_back({box, colour.darker(260)});
     const QRect face = box.adjusted(edge, edge, -edge, -edge);
-    p.fillRect(face, colour);
+    fills.push_back({face, colour});
     if (face.width() < 4 * edge)
         return;
     const QColor light = QColor::fromRgbF(0.55f * colour.redF() + 0.45f, 0.55f * colour.greenF() + 0.45f,
                                           0.55f * colour.blueF() + 0.45f);
     const QColor dark = colour.darker(150);
-    p.fillRect(QRect(face.left(), face.top(), face.width() - edge, edge), light);
-    p.fillRect(QRect(face.left(), face.top(), edge, face.height() - edge), light);
-    p.fillRect(QRect(face.left() + edge, face.bottom() - edge + 1, face.width() - edge, edge), dark);
-    p.fillRect(QRect(face.right() - edge + 1, face.top() + edge, edge, face.height() - edge), dark);
+    fills.push_back({QRect(face.left(), face.top(), face.width() - edge, edge), light});
+    fills.push_back({QRect(face.left(), face.top(), edge, face.height() - edge), light});
+    fills.push_back({QRect(face.left() + edge, face.bottom() - edge + 1, face.width() - edge, edge), dark});
+    fills.push_back({QRect(face.right() - edge + 1, face.top() + edge, edge, face.height() - edge), dark});
 }
 
 // At 16 pixels a drawn face blurs, so that size is set pixel by pixel: O rim, L lit, Y face,
@@ -71,21 +71,46 @@ QImage SmallSmileyImage()
 
 } // namespace
 
-QImage FourSquares(int size)
+std::vector<Fill> FourSquaresPlan(int size)
 {
-    QImage image(size, size, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
+    std::vector<Fill> fills;
     const int margin = size / 32;
     const int gap = std::max(2, size / 16);
     const int side = (size - 2 * margin - gap) / 2;
     const int edge = std::max(1, size / 32);
     const int near = margin;
     const int far = margin + side + gap;
-    BevelledSquare(image, QRect(near, near, side, side), QColor(0x00, 0xD0, 0x00), edge);
-    BevelledSquare(image, QRect(far, near, side, side), QColor(0xF0, 0x00, 0x00), edge);
-    BevelledSquare(image, QRect(near, far, side, side), QColor(0x00, 0x30, 0xFF), edge);
-    BevelledSquare(image, QRect(far, far, side, side), QColor(0xFF, 0xE8, 0x00), edge);
+    BevelledSquare(fills, QRect(near, near, side, side), QColor(0x00, 0xD0, 0x00), edge);
+    BevelledSquare(fills, QRect(far, near, side, side), QColor(0xF0, 0x00, 0x00), edge);
+    BevelledSquare(fills, QRect(near, far, side, side), QColor(0x00, 0x30, 0xFF), edge);
+    BevelledSquare(fills, QRect(far, far, side, side), QColor(0xFF, 0xE8, 0x00), edge);
+    return fills;
+}
+
+QImage FourSquares(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    for (const Fill& fill : FourSquaresPlan(size))
+        p.fillRect(fill.box, fill.colour);
     return image;
+}
+
+QByteArray FourSquaresSvg()
+{
+    // Drawn on the largest raster icon's grid, so the scalable icon is the same picture.
+    constexpr int Grid = 256;
+    QByteArray svg = QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"")
+                     + QByteArray::number(Grid) + "\" height=\"" + QByteArray::number(Grid) + "\" viewBox=\"0 0 "
+                     + QByteArray::number(Grid) + ' ' + QByteArray::number(Grid) + "\">\n";
+    for (const Fill& fill : FourSquaresPlan(Grid)) {
+        svg += "<rect x=\"" + QByteArray::number(fill.box.x()) + "\" y=\"" + QByteArray::number(fill.box.y())
+               + "\" width=\"" + QByteArray::number(fill.box.width()) + "\" height=\""
+               + QByteArray::number(fill.box.height()) + "\" fill=\"" + fill.colour.name().toLatin1() + "\"/>\n";
+    }
+    return svg + "</svg>\n";
 }
 
 QImage Smiley(int size)

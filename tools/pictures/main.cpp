@@ -1,9 +1,12 @@
-// Writes the game's pictures as PNG files into the folder given as the only argument.
+// Writes the game's pictures as PNG files into the folder given as the only argument; with
+// "--desktop-icons <folder> <size>...", the program's icon for the desktop at those sizes and as
+// a scalable picture instead.
 #include "AboutPicture.h"
 #include "Icons.h"
 #include "Sky.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QString>
 
@@ -43,18 +46,45 @@ QImage Palette(const QImage& image)
     return rgb.convertToFormat(QImage::Format_Indexed8, table, Qt::DiffuseDither);
 }
 
+// Each size is drawn on its own pixel grid.
+bool WriteDesktopIcons(const QDir& folder, const std::vector<int>& sizes)
+{
+    bool ok = true;
+    for (const int size : sizes)
+        ok &= Write(folder, qPrintable(QStringLiteral("virel-%1.png").arg(size)), virel::pictures::FourSquares(size));
+    QFile svg(folder.filePath(QStringLiteral("virel.svg")));
+    if (!svg.open(QIODevice::WriteOnly | QIODevice::Truncate) || svg.write(virel::pictures::FourSquaresSvg()) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(svg.fileName()));
+        return false;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     using namespace virel::pictures;
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    const bool desktopIcons = argc >= 4 && QByteArray(argv[1]) == "--desktop-icons";
+    if (argc != 2 && !desktopIcons) {
+        std::fprintf(stderr, "usage: %s <output folder> | --desktop-icons <output folder> <size>...\n", argv[0]);
         return 2;
     }
-    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    const QDir folder(QString::fromLocal8Bit(argv[desktopIcons ? 2 : 1]));
     if (!folder.mkpath(QStringLiteral(".")))
         return 1;
+    if (desktopIcons) {
+        std::vector<int> sizes;
+        for (int i = 3; i < argc; ++i) {
+            const int size = QByteArray(argv[i]).toInt();
+            if (size < 16 || size > 1024) {
+                std::fprintf(stderr, "not an icon size: %s\n", argv[i]);
+                return 2;
+            }
+            sizes.push_back(size);
+        }
+        return WriteDesktopIcons(folder, sizes) ? 0 : 1;
+    }
     bool ok = true;
     ok &= Write(folder, "sky.png", Palette(Sky(SkySize, QPoint(0, 0), 1)));
     ok &= Write(folder, "sky@2x.png", Palette(Sky(SkySize, QPoint(0, 0), 2)));

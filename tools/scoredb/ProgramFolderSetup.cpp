@@ -101,4 +101,11 @@ SetupOutcome SetUpProgramFolder(const QString& programFolder)
     return outcome;
 }
 
+QByteArray InstalledDefaults()
+{
+    return QByteArrayLiteral("; VIREL: settings for every player whose own VIREL.ini does not give them.\n"
+                             "; The score database password is each player's own and is never kept here.\n")
+           + "SupportPhone=" + ExampleSupportPhone + "\nContactEmail=" + ExampleContactEmail + "\n";
+}
+
 } // namespace virel::scoredb

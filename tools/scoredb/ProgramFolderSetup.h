@@ -20,4 +20,8 @@ struct SetupOutcome {
 // Throws std::runtime_error.
 SetupOutcome SetUpProgramFolder(const QString& programFolder);
 
+// The text of the installed defaults, which every player's settings fall back on: the example
+// values, and never a password. A packager or administrator puts the real ones there.
+QByteArray InstalledDefaults();
+
 } // namespace virel::scoredb

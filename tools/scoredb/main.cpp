@@ -1,8 +1,10 @@
 // Run by the build: gives the program folder its settings file and score database when they are
-// missing, and leaves them alone when they are there.
+// missing, and leaves them alone when they are there. With --defaults, writes the settings file
+// that the package installs for every player instead.
 #include "ProgramFolderSetup.h"
 
 #include <QCoreApplication>
+#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -15,8 +17,17 @@ int main(int argc, char** argv)
     ::umask(077);
     QCoreApplication application(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() == 3 && arguments.at(1) == QLatin1String("--defaults")) {
+        QSaveFile defaults(arguments.at(2));
+        if (!defaults.open(QIODevice::WriteOnly) || defaults.write(virel::scoredb::InstalledDefaults()) < 0
+            || !defaults.commit()) {
+            std::fprintf(stderr, "scoredb: cannot write %s\n", qPrintable(arguments.at(2)));
+            return 1;
+        }
+        return 0;
+    }
     if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: scoredb_setup <program folder>\n");
+        std::fprintf(stderr, "usage: scoredb_setup <program folder> | --defaults <file>\n");
         return 2;
     }
     try {

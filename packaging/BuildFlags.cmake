@@ -1,0 +1,24 @@
+# Debian's hardening flags (stack protector, fortified functions, format checks, read-only
+# relocations) for everything the build compiles and links, so that what the tests run is what
+# the package ships. The build type keeps choosing optimisation and debug information.
+find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
+
+function(virel_debian_flags variable flag)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -E env "DEB_${flag}_STRIP=-g -O2" ${DPKG_BUILDFLAGS} --get ${flag}
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    OUTPUT_VARIABLE flags
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY
+  )
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  set(${variable} ${flags} PARENT_SCOPE)
+endfunction()
+
+virel_debian_flags(debian_cxxflags CXXFLAGS)
+virel_debian_flags(debian_cppflags CPPFLAGS)
+virel_debian_flags(debian_ldflags LDFLAGS)
+add_compile_options(${debian_cxxflags})
+# Fortified functions need an optimised build; a debug build would only warn in every file.
+add_compile_options("$<$<NOT:$<CONFIG:Debug>>:${debian_cppflags}>")
+add_link_options(${debian_ldflags})
