@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# The Debian package as a player gets it: built from this build tree, unpacked, and checked file
+# by file, by the desktop's validators and by lintian, with the dependencies it declares.
+# usage: tst_package.sh <CPackConfig.cmake of the build>
+set -euo pipefail
+config=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+arch=$(dpkg --print-architecture)
+cpack -G DEB --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
+deb=$work/out/virel_1.0.0_${arch}.deb
+[ -f "$deb" ] || { ls "$work/out"; echo "FAIL: no virel_1.0.0_${arch}.deb"; exit 1; }
+echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+
+# The control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = virel ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = 1.0.0 ] || fail "Version is '$(field Version)'"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
+[ -n "$(field Description | sed -n 2p)" ] || fail "no extended description"
+
+# Each declared dependency is a package installed here, in a version that satisfies it, and the
+# libraries loaded at run time are among them.
+depends=$(field Depends)
+echo "Depends: $depends"
+IFS=',' read -ra relations <<<"$depends"
+declared=()
+for relation in "${relations[@]}"; do
+  read -r name op version <<<"$(echo "$relation" | tr -d '()')"
+  declared+=("$name")
+  installed=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null | head -n1) || true
+  if [ -z "$installed" ]; then
+    fail "dependency $name is not a package installed here"
+  elif [ -n "${op:-}" ] && ! dpkg --compare-versions "$installed" "$op" "$version"; then
+    fail "dependency $relation not met by $name $installed"
+  fi
+done
+for needed in libsdl2-2.0-0 libsqlcipher0 qt6-qpa-plugins libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
+  grep -qx "$needed" <<<"$(printf "%s\n" "${declared[@]}")" || fail "Depends lacks $needed"
+done
+
+# Every file at its place, and nothing else.
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+id=org.virel.virel
+expected=(
+  usr/games/virel
+  usr/share/applications/$id.desktop
+  usr/share/doc/virel/changelog.gz
+  usr/share/doc/virel/copyright
+  usr/share/games/virel/A1.wav
+  usr/share/games/virel/A2.wav
+  usr/share/games/virel/A3.wav
+  usr/share/games/virel/A4.wav
+  usr/share/games/virel/APLAUSO.wav
+  usr/share/games/virel/VIREL.ini
+  usr/share/icons/hicolor/scalable/apps/$id.svg
+  usr/share/man/man6/virel.6.gz
+  usr/share/metainfo/$id.metainfo.xml
+)
+sizes=(16 22 24 32 48 64 128 256)
+for size in "${sizes[@]}"; do
+  expected+=("usr/share/icons/hicolor/${size}x${size}/apps/$id.png")
+done
+diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$root" && find . -type f -printf '%P\n' | sort) >"$work/files.diff" \
+  || { fail "the package's files differ from the expected ones (< expected, > packaged):"; cat "$work/files.diff"; }
+
+mode() { stat -c %a "$root/$1"; }
+[ "$(mode usr/games/virel)" = 755 ] || fail "usr/games/virel has mode $(mode usr/games/virel)"
+program=$root/usr/games/virel
+grep -Eq '\.(symtab|debug_info)' <<<"$(readelf -SW "$program")" && fail "usr/games/virel is not stripped"
+# Debian's hardening flags: a stack protector and read-only relocations in a position-independent
+# executable (the compiler gives none of the first by default).
+grep -q '__stack_chk_fail' <<<"$(readelf --dyn-syms -W "$program")" || fail "usr/games/virel has no stack protector"
+grep -q 'GNU_RELRO' <<<"$(readelf -lW "$program")" || fail "usr/games/virel has no read-only relocations"
+grep -q 'Type:.*DYN' <<<"$(readelf -hW "$program")" || fail "usr/games/virel is not position-independent"
+while read -r file; do
+  [ "$file" = usr/games/virel ] || [ "$(mode "$file")" = 644 ] || fail "$file has mode $(mode "$file")"
+done < <(cd "$root" && find . -type f -printf '%P\n')
+
+# The defaults give every player the support phone and e-mail, and no password.
+defaults=$root/usr/share/games/virel/VIREL.ini
+grep -q '^SupportPhone=.' "$defaults" || fail "the default settings have no SupportPhone"
+grep -q '^ContactEmail=.' "$defaults" || fail "the default settings have no ContactEmail"
+grep -qi 'DatabasePassword' "$defaults" && fail "the default settings hold a password"
+
+for size in "${sizes[@]}"; do
+  icon=usr/share/icons/hicolor/${size}x${size}/apps/$id.png
+  [ -f "$root/$icon" ] && [ "$(identify -format '%wx%h' "$root/$icon")" = "${size}x${size}" ] || fail "$icon is not ${size}x${size}"
+done
+grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/$id.svg" || fail "the scalable icon is no SVG"
+for compressed in usr/share/man/man6/virel.6.gz usr/share/doc/virel/changelog.gz; do
+  gzip -t "$root/$compressed" || fail "$compressed is not gzip"
+done
+[ "$(gzip -dc "$root/usr/share/doc/virel/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = 1.0.0 ] \
+  || fail "the changelog's last version is not 1.0.0"
+
+# The desktop entry and the metadata as the desktop's own tools see them: no message at all.
+echo "--- desktop-file-validate"
+if ! out=$(desktop-file-validate "$root/usr/share/applications/$id.desktop" 2>&1) || [ -n "$out" ]; then
+  fail "desktop-file-validate: $out"
+fi
+grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "the desktop entry's icon is not $id"
+grep -qx "Exec=virel" "$root/usr/share/applications/$id.desktop" || fail "the desktop entry does not start virel"
+echo "--- appstreamcli validate --no-net"
+status=0
+appstreamcli validate --no-net --no-color "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 || status=$?
+cat "$work/appstream.log"
+{ [ "$status" -eq 0 ] && ! grep -Eq '^(E|W):' "$work/appstream.log"; } || fail "appstreamcli reports errors or warnings"
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+for part in "<id>$id</id>" "<launchable type=\"desktop-id\">$id.desktop</launchable>" '<binary>virel</binary>' \
+  '<content_rating type="oars-1.1"' '<release version="1.0.0"' '<summary xml:lang="es">'; do
+  grep -qF "$part" "$metainfo" || fail "the metadata lacks $part"
+done
+
+echo "--- lintian"
+status=0
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || status=$?
+grep -v 'running with root privileges' "$work/lintian.log" || true
+[ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
+echo "the package is complete and clean"
