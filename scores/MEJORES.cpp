@@ -118,7 +118,10 @@ void MEJORES::Release()
 
 void MEJORES::keyPressEvent(QKeyEvent* event)
 {
-    // Keys do nothing here; the player closes the window with its close box.
+    // Esc closes the window as its close box does, for a player without a mouse; other keys do
+    // nothing here.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier)
+        close();
     event->accept();
 }
 

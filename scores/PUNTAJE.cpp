@@ -69,6 +69,10 @@ PUNTAJE::PUNTAJE(const ScoresContext& context, std::int16_t score)
     SCORELBL->setAutoFillBackground(true);
     SCORELBL->setPalette(Colours(SCORELBL->palette(), QPalette::Window, Qt::white, blue));
 
+    // Each caption names the control under it for a screen reader.
+    Label1[0]->setBuddy(Text1);
+    Label1[1]->setBuddy(SCORELBL);
+
     setTabOrder(Label1[0], Text1);
     setTabOrder(Text1, Label1[1]);
     setTabOrder(Label1[1], SCORELBL);
@@ -88,6 +92,10 @@ void PUNTAJE::Form_Load()
         Timer1.setEnabled(true);
     }
     SCORELBL->setText(QString::number(score_));
+    // Read with its caption; the text box, which has the focus, tells it too.
+    const QString scoreRead = Label1[1]->text() + QLatin1Char(' ') + SCORELBL->text();
+    SCORELBL->setAccessibleName(scoreRead);
+    Text1->setAccessibleDescription(scoreRead);
 }
 
 void PUNTAJE::Text1_KeyPress(int KeyAscii)

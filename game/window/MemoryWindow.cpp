@@ -1,52 +1,29 @@
 #include "MemoryWindow.h"
 
+#include "Accessibility.h"
 #include "DesignLabel.h"
 #include "DesignPalette.h"
 #include "PadLabel.h"
 #include "Pictures.h"
+#include "ScoreBox.h"
+#include "Sky.h"
 #include "Twips.h"
 #include "WindowPlace.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
-#include <QPainter>
 
 namespace virel {
-
-namespace {
-
-// The client area: the sky picture drawn unscaled from its top-left corner over black.
-class Sky final : public QWidget {
-public:
-    explicit Sky(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        // Loaded for the screen the window is on, so that it stays sharp at any scale.
-        if (picture_.isNull() || picture_.devicePixelRatio() != devicePixelRatioF())
-            picture_ = SharpPicture(QStringLiteral(":/pictures/sky.png"), QStringLiteral(":/pictures/sky@2x.png"),
-                                    QSize(465, 444), devicePixelRatioF());
-        QPainter painter(this);
-        painter.fillRect(rect(), Qt::black);
-        painter.drawPixmap(0, 0, picture_);
-    }
-
-private:
-    QPixmap picture_;
-};
-
-} // namespace
 
 MemoryWindow::MemoryWindow(const MemoryServices& services, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       timers_(services.timers)
 {
+    InstallMainWindowAccessibility();
     setWindowTitle(QStringLiteral(" VIREL"));
     setWindowIcon(ProgramIcon());
     setPalette(DesignPalette());
@@ -64,13 +41,15 @@ MemoryWindow::~MemoryWindow() = default;
 void MemoryWindow::buildControls()
 {
     auto* sky = new Sky(this);
-    sky->setFixedSize(Px(5445), Px(2040));
     setCentralWidget(sky);
 
     const int padLefts[] = {1365, 2085, 2805, 3525};
+    // A screen reader names each pad by its digit and its lit colour.
+    const char* const names[] = {"1 rojo", "2 amarillo", "3 azul", "4 verde"};
     for (std::size_t i = 0; i < pads_.size(); ++i) {
         auto* pad = new PadLabel(sky);
         pad->setGeometry(TwipsRect(padLefts[i], 195, 615, 495));
+        pad->setAccessibleName(QString::fromLatin1(names[i]));
         pads_[i] = pad;
     }
     using Handler = void (MEMORY::*)();
@@ -82,19 +61,10 @@ void MemoryWindow::buildControls()
         connect(pads_[i], &PadLabel::DblClick, this, [this, handler = doubleClicks[i]] { forward(handler); });
     }
 
-    const QFont digits = DesignFont(12, true);
-    DesignLabel(sky, QStringLiteral("1"), {1590, 840, 165, 300}, digits, QColor(0xFF, 0x00, 0x00));
-    DesignLabel(sky, QStringLiteral("2"), {2310, 840, 165, 300}, digits, QColor(0xFF, 0xFF, 0x00));
-    DesignLabel(sky, QStringLiteral("3"), {3030, 840, 165, 300}, digits, QColor(0x00, 0x00, 0xFF));
-    DesignLabel(sky, QStringLiteral("4"), {3780, 840, 165, 300}, digits, QColor(0x00, 0xC0, 0x00));
-
     // In the design's text colour, black, which reads over the bright sky whatever the desktop's theme.
-    const QFont score = DesignFont(9.75, true);
-    const QColor text = DesignPalette().color(QPalette::WindowText);
-    auto* puntos = DesignLabel(sky, QStringLiteral("PUNTOS"), {1680, 1335, 1125, 360}, score, text);
-    puntos->setFrameShape(QFrame::Box);
-    puntos->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    LblScore = DesignLabel(sky, QStringLiteral("0"), {2940, 1335, 975, 360}, score, text);
+    LblScore = new ScoreBox(sky);
+    SetUpDesignLabel(*LblScore, QStringLiteral("0"), {2940, 1335, 975, 360}, DesignFont(9.75, true),
+                     DesignPalette().color(QPalette::WindowText));
     LblScore->setFrameShape(QFrame::Box);
     LblScore->setAlignment(Qt::AlignCenter);
 }
@@ -118,6 +88,22 @@ void MemoryWindow::buildMenu()
     OPC->addSeparator()->setObjectName(QStringLiteral("NADA"));
     item("ACERCA", QStringLiteral("ACERCA DE ..."), QKeySequence(Qt::CTRL | Qt::Key_A), &MEMORY::ACERCA_Click);
     item("SALIR", QStringLiteral("&SALIR"), QKeySequence(Qt::CTRL | Qt::Key_X), &MEMORY::SALIR_Click);
+
+    // F10 opens the menu with its first command that can be chosen, as it does on the desktops.
+    auto* openMenu = new QAction(this);
+    openMenu->setObjectName(QStringLiteral("F10"));
+    openMenu->setShortcut(QKeySequence(Qt::Key_F10));
+    openMenu->setShortcutContext(Qt::WindowShortcut);
+    addAction(openMenu);
+    connect(openMenu, &QAction::triggered, this, [this, OPC] {
+        menuBar()->setActiveAction(OPC->menuAction());
+        for (QAction* command : OPC->actions()) {
+            if (!command->isSeparator() && command->isEnabled()) {
+                OPC->setActiveAction(command);
+                break;
+            }
+        }
+    });
 }
 
 void MemoryWindow::forward(void (MEMORY::*handler)())
@@ -159,7 +145,7 @@ void MemoryWindow::SetPadColor(int pad, Rgb colour)
 
 void MemoryWindow::SetScoreCaption(const QString& caption)
 {
-    LblScore->setText(caption);
+    LblScore->setCaption(caption);
 }
 
 void MemoryWindow::SetJugarEnabled(bool enabled)

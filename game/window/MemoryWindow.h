@@ -2,13 +2,13 @@
 
 #include "Memory.h"
 #include "MemoryView.h"
+#include "ScoreBox.h"
 
 #include <QMainWindow>
 
 #include <array>
 
 class QAction;
-class QLabel;
 
 namespace virel {
 
@@ -24,7 +24,7 @@ public:
 
     MEMORY& memory() { return *memory_; }
     PadLabel& pad(int number) const { return *pads_[static_cast<std::size_t>(number - 1)]; }
-    QLabel& scoreBox() const { return *LblScore; }
+    ScoreBox& scoreBox() const { return *LblScore; }
     QAction& action(const QString& name) const;
 
 protected:
@@ -43,7 +43,7 @@ private:
 
     TimerService& timers_;
     std::array<PadLabel*, 4> pads_{};
-    QLabel* LblScore = nullptr;
+    ScoreBox* LblScore = nullptr;
     QAction* JUGAR = nullptr;
     std::unique_ptr<MEMORY> memory_;
     bool closed_ = false;

@@ -17,6 +17,8 @@ void PadLabel::setBackColor(const QColor& colour)
         return;
     colour_ = colour;
     update();
+    // A pad is dark when it is black; the change reaches the accessibility bus.
+    setAccessibleDescription(colour_ == QColor(Qt::black) ? QString() : QStringLiteral("encendido"));
     emit backColorChanged(colour_);
 }
 
@@ -41,7 +43,7 @@ void PadLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     // A click is a left press and release over the pad.
     if (pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit Click();
+        click();
     pressed_ = false;
 }
 

@@ -5,13 +5,16 @@
 namespace virel {
 
 // A pad: an opaque label with a thin border whose back colour the game sets. A double click
-// gives one Click and one DblClick.
+// gives one Click and one DblClick. A screen reader meets it as a button, whose description
+// says when it is lit.
 class PadLabel final : public QLabel {
     Q_OBJECT
 public:
     explicit PadLabel(QWidget* parent = nullptr);
     void setBackColor(const QColor& colour);
     QColor backColor() const { return colour_; }
+    // What a click does, for a player who presses the pad without a mouse.
+    void click() { emit Click(); }
 
 signals:
     void Click();

@@ -8,22 +8,28 @@ namespace virel {
 
 QLabel* DesignLabel(QWidget* parent, const QString& text, QRect twips, const QFont& font, std::optional<QColor> colour)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    auto* label = new QLabel(parent);
+    SetUpDesignLabel(*label, text, twips, font, colour);
+    return label;
+}
+
+void SetUpDesignLabel(QLabel& label, const QString& text, QRect twips, const QFont& font, std::optional<QColor> colour)
+{
+    label.setText(text);
+    label.setTextFormat(Qt::PlainText);
+    label.setFont(font);
     if (colour) {
-        QPalette palette = label->palette();
+        QPalette palette = label.palette();
         palette.setColor(QPalette::WindowText, *colour);
         palette.setColor(QPalette::Text, *colour);
-        label->setPalette(palette);
+        label.setPalette(palette);
     }
     if (twips.width() <= 0 || twips.height() <= 0) {
-        label->move(Px(twips.x()), Px(twips.y()));
-        label->adjustSize();
+        label.move(Px(twips.x()), Px(twips.y()));
+        label.adjustSize();
     } else {
-        label->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+        label.setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     }
-    return label;
 }
 
 } // namespace virel

@@ -17,4 +17,8 @@ namespace virel {
 QLabel* DesignLabel(QWidget* parent, const QString& text, QRect twips, const QFont& font,
                     std::optional<QColor> colour = std::nullopt);
 
+// The same for a label of a kind of its own, made by its caller.
+void SetUpDesignLabel(QLabel& label, const QString& text, QRect twips, const QFont& font,
+                      std::optional<QColor> colour = std::nullopt);
+
 } // namespace virel

@@ -9,10 +9,15 @@ from atspi_session import SKIP, CannotStart, Desktop, ProgramFolder, wait_until
 
 ARGS = None
 DESKTOP = None
+Atspi = None  # the bindings, once the session's bus is up
 
 # X key symbols.
+F2 = 0xFFBF
 F3 = 0xFFC0
 ESCAPE = 0xFF1B
+LETTER_X = 0x78
+
+PADS = ["1 rojo", "2 amarillo", "3 azul", "4 verde"]
 
 ROWS = [("BRUNO", 40), ("ANA", 55), ("CLARA", 36)]
 
@@ -29,7 +34,7 @@ def descendants(node):
 
 
 def find_all(root, role, name=None):
-    Role = DESKTOP.Atspi.Role
+    Role = Atspi.Role
     return [node for node in descendants(root)
             if node.get_role() == getattr(Role, role) and (name is None or node.get_name() == name)]
 
@@ -52,7 +57,39 @@ def window(app, name):
 
 
 def press_key(keysym):
-    DESKTOP.Atspi.generate_keyboard_event(keysym, None, DESKTOP.Atspi.KeySynthType.SYM)
+    Atspi.generate_keyboard_event(keysym, None, Atspi.KeySynthType.SYM)
+
+
+def gone(app, name):
+    return lambda: all(child is None or child.get_name() != name for child in children(app))
+
+
+class Events:
+    """The events of the given kinds that the bus delivers, each with its source's name and
+    description and value as they were when it arrived."""
+
+    def __init__(self, *kinds):
+        self.seen = []
+        self._listener = Atspi.EventListener.new(self._arrived)
+        self._kinds = kinds
+        for kind in kinds:
+            self._listener.register(kind)
+
+    def _arrived(self, event):
+        source = event.source
+        source.clear_cache()
+        value = Atspi.Value.get_current_value(source) if "Value" in source.get_interfaces() else None
+        self.seen.append((event.type, source.get_name(), source.get_description(), value))
+
+    def close(self):
+        for kind in self._kinds:
+            self._listener.deregister(kind)
+
+    def wait_for(self, what, match, timeout=5):
+        """The first event seen that `match` accepts, waiting for it if need be."""
+        def found():
+            return next((event for event in self.seen if match(event)), None)
+        return wait_until(found, timeout, what, DESKTOP.pump)
 
 
 class Program:
@@ -64,8 +101,8 @@ class Program:
         self.app = DESKTOP.application(self.process)
         self.main = window(self.app, " VIREL")
         # As a window manager would on a desktop: the new window takes the keyboard.
-        self.main.grab_focus()
-        wait_until(lambda: self.main.get_state_set().contains(DESKTOP.Atspi.StateType.ACTIVE), 5,
+        Atspi.Component.grab_focus(self.main)
+        wait_until(lambda: self.main.get_state_set().contains(Atspi.StateType.ACTIVE), 5,
                    "the main window to be active", DESKTOP.pump)
 
     def close(self):
@@ -80,6 +117,46 @@ class ProgramTest(unittest.TestCase):
         self.addCleanup(program.close)
         return program
 
+    def listen(self, *kinds):
+        events = Events(*kinds)
+        self.addCleanup(events.close)
+        return events
+
+    def test_pads_are_named_buttons_and_the_score_box_carries_the_score(self):
+        main = self.start().main
+        sky = find(main, "FILLER")
+        self.assertEqual([(child.get_role_name(), child.get_name()) for child in children(sky)],
+                         [("push button", name) for name in PADS] + [("label", "PUNTOS")])
+        for pad in children(sky)[:4]:
+            self.assertEqual(Atspi.Action.get_action_name(pad, 0), "Press")
+        self.assertEqual(Atspi.Value.get_current_value(children(sky)[4]), 0)
+        # The digits under the pads and the score's caption are no objects of their own.
+        self.assertEqual([node.get_name() for node in find_all(main, "LABEL")], ["PUNTOS"])
+
+    def test_pressing_the_lit_pad_scores_and_the_score_box_tells(self):
+        events = self.listen("object:property-change:accessible-description",
+                             "object:property-change:accessible-value")
+        program = self.start()
+        press_key(F2)
+        _, lit, _, _ = events.wait_for("a pad to light", lambda e: e[2] == "encendido")
+        self.assertIn(lit, PADS)
+        # The first round shows one pad; it goes dark again before the player answers.
+        events.wait_for("the pad to go dark", lambda e: e[1] == lit and e[2] == "")
+        self.assertEqual([e[1] for e in events.seen if e[2] == "encendido"], [lit])
+        pad = find(program.main, "PUSH_BUTTON", lit)
+        self.assertTrue(Atspi.Action.do_action(pad, 0))
+        changed = events.wait_for("the score box to tell its new value",
+                                  lambda e: e[0] == "object:property-change:accessible-value")
+        self.assertEqual(changed[1:], ("PUNTOS", "", 1))
+
+    def test_escape_closes_the_best_players(self):
+        program = self.start(ROWS)
+        press_key(F3)
+        window(program.app, "  LOS MEJORES JUGADORES")
+        press_key(ESCAPE)
+        wait_until(gone(program.app, "  LOS MEJORES JUGADORES"), 5, "the window to close", DESKTOP.pump)
+        self.assertIsNone(program.process.poll())
+
     def test_main_window_has_its_menu(self):
         main = self.start().main
         self.assertEqual(main.get_role_name(), "frame")
@@ -92,11 +169,31 @@ class ProgramTest(unittest.TestCase):
         press_key(F3)
         best = window(program.app, "  LOS MEJORES JUGADORES")
         table = find(best, "TABLE")
-        self.assertEqual(table.get_n_columns(), 2)
-        self.assertEqual([table.get_column_header(c).get_name() for c in range(2)], ["JUGADOR", "PUNTOS"])
-        self.assertEqual(table.get_n_rows(), 3)
-        listed = [tuple(table.get_accessible_at(r, c).get_name() for c in range(2)) for r in range(3)]
+        self.assertEqual(Atspi.Table.get_n_columns(table), 2)
+        self.assertEqual([Atspi.Table.get_column_header(table, c).get_name() for c in range(2)], ["JUGADOR", "PUNTOS"])
+        self.assertEqual(Atspi.Table.get_n_rows(table), 3)
+        listed = [tuple(Atspi.Table.get_accessible_at(table, r, c).get_name() for c in range(2)) for r in range(3)]
         self.assertEqual(listed, [("ANA", "55"), ("BRUNO", "40"), ("CLARA", "36")])
+
+
+class NameEntryTest(unittest.TestCase):
+    def test_name_field_is_labelled_and_escape_keeps_the_window(self):
+        folder = ProgramFolder(DESKTOP.folder, ARGS.program, ARGS.setup)
+        process = DESKTOP.run([ARGS.name_entry, folder.path, "42"])
+        self.addCleanup(lambda: process.poll() is None and (process.terminate(), process.wait(5)))
+        entry = window(DESKTOP.application(process), "BUEN PUNTAJE")
+        field = find(entry, "TEXT")
+        self.assertEqual(field.get_name(), "Ingresa tu Nombre")
+        labels = [node.get_name() for node in find_all(entry, "LABEL")]
+        self.assertIn("Tu Puntaje es de : 42", labels)
+        wait_until(lambda: field.get_state_set().contains(Atspi.StateType.FOCUSED), 5,
+                   "the name field to have the focus", DESKTOP.pump)
+        press_key(ESCAPE)
+        press_key(LETTER_X)
+        # The key after Esc reached the field: Esc had been handled and left the window open.
+        wait_until(lambda: Atspi.Text.get_text(field, 0, -1) == "x", 5, "the typed letter", DESKTOP.pump)
+        self.assertIsNone(process.poll())
+        self.assertEqual([child.get_name() for child in children(entry.get_parent())], ["BUEN PUNTAJE"])
 
 
 def main():
@@ -104,6 +201,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--setup", required=True)
+    parser.add_argument("--name-entry", required=True)
     ARGS, rest = parser.parse_known_args()
     DESKTOP = Desktop()
     try:
@@ -112,6 +210,8 @@ def main():
         except CannotStart as why:
             print(f"SKIP: no accessibility bus here: {why}")
             return SKIP
+        global Atspi
+        Atspi = DESKTOP.Atspi
         result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
         return 0 if result.wasSuccessful() else 1
     finally:

@@ -1,8 +1,10 @@
-// The main window as the player meets it: its look at load, the menu, mouse and keys.
+// The main window as the player meets it: its look at load, the menu, mouse and keys, and what a
+// player without a mouse or without sight uses: the pads' press action and F10.
 #include "GameFixture.h"
 #include "MemoryWindow.h"
 #include "PadLabel.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -44,6 +46,8 @@ private slots:
     void keysWithCtrlOrAltAreNoPresses_data();
     void keysWithCtrlOrAltAreNoPresses();
     void litPadShowsItsColour();
+    void pressActionIsASilentClick();
+    void f10OpensTheMenu();
     void closeBoxEndsMidGameSilently();
 };
 
@@ -156,6 +160,49 @@ void MemoryWindowTest::litPadShowsItsColour()
     const QImage shot = g.window.pad(4).grab().toImage();
     QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), QColor(0, 255, 0));
     QCOMPARE(QColor(shot.pixel(0, 0)), QColor(0, 0, 0)); // its thin border
+}
+
+void MemoryWindowTest::pressActionIsASilentClick()
+{
+    WindowGame g;
+    g.picks.pads = {2, 2};
+    g.memory().JUGAR_Click();
+    g.memory().Amount = 2;
+    g.clock.advance(std::chrono::milliseconds(803));
+    QCOMPARE(g.memory().Answer, QStringLiteral("22"));
+    g.cues.played.clear();
+    const auto press = [&](int pad) {
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&g.window.pad(pad));
+        QCOMPARE(button->role(), QAccessible::Button);
+        QCOMPARE(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    };
+    press(2);
+    QCOMPARE(g.memory().Score, 1);
+    QCOMPARE(g.window.scoreBox().text(), QStringLiteral("1"));
+    QVERIFY(g.cues.played.isEmpty());
+    press(3); // judged like a click: a wrong pad ends the game
+    QCOMPARE(g.dialogs.boxes.size(), std::size_t{1});
+    QVERIFY(g.cues.played.isEmpty());
+}
+
+void MemoryWindowTest::f10OpensTheMenu()
+{
+    WindowGame g;
+    QVERIFY(QTest::qWaitForWindowActive(&g.window));
+    QMenu& menu = *g.window.menuBar()->actions().at(0)->menu();
+    QVERIFY(!menu.isVisible());
+    QTest::keyClick(&g.window, Qt::Key_F10);
+    QTRY_VERIFY(menu.isVisible());
+    QCOMPARE(menu.activeAction(), &g.window.action(QStringLiteral("JUGAR")));
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu.isVisible());
+
+    // During a game the start command cannot be chosen: the menu opens on the next one.
+    g.memory().JUGAR_Click();
+    QTest::keyClick(&g.window, Qt::Key_F10);
+    QTRY_VERIFY(menu.isVisible());
+    QCOMPARE(menu.activeAction(), &g.window.action(QStringLiteral("BUENOS")));
 }
 
 void MemoryWindowTest::closeBoxEndsMidGameSilently()

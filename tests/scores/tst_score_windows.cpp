@@ -114,6 +114,7 @@ private slots:
     void readsOnlyTheRowsItShows();
     void emptyTableShowsAnEmptyGrid();
     void aSecondShowListsARowStoredMeanwhile();
+    void escapeClosesTheBestPlayersAsTheCloseBoxDoes();
     void aFailureFurtherDownTheListIsReported();
 };
 
@@ -226,7 +227,7 @@ void ScoreWindowsTest::bestPlayersLooksAsDesigned()
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(0, 0)).center());
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(0, 1)).center());
     QTest::keyClick(&window, Qt::Key_Delete);
-    QTest::keyClick(&window, Qt::Key_Escape);
+    QTest::keyClick(&window, Qt::Key_Return);
     QVERIFY(window.isVisible());
     QVERIFY(!grid.selectionModel()->hasSelection());
     QCOMPARE(GridRows(window), QStringList{QStringLiteral("ANA|12345")});
@@ -675,6 +676,23 @@ void ScoreWindowsTest::emptyTableShowsAnEmptyGrid()
     QVERIFY(run.dialogs.boxes.empty());
     QVERIFY(open);
     QCOMPARE(rows, 0);
+}
+
+void ScoreWindowsTest::escapeClosesTheBestPlayersAsTheCloseBoxDoes()
+{
+    Run run;
+    MakeScoreDatabase(run.folder.database(), {{QStringLiteral("ANA"), 40}});
+    Watchdog watchdog;
+    bool openAfterShiftEscape = false;
+    WhenShown([&](QDialog& window) {
+        QTest::keyClick(&window, Qt::Key_Escape, Qt::ShiftModifier);
+        openAfterShiftEscape = window.isVisible();
+        QTest::keyClick(&window, Qt::Key_Escape);
+    });
+    run.mejores();
+    QVERIFY(!watchdog.fired);
+    QVERIFY(openAfterShiftEscape);
+    QVERIFY(run.dialogs.boxes.empty());
 }
 
 void ScoreWindowsTest::aSecondShowListsARowStoredMeanwhile()
