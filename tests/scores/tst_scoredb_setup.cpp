@@ -62,6 +62,7 @@ private slots:
     void aDeletedDatabaseComesBackWithTheSamePassword();
     void aLooseSettingsFileIsRestricted();
     void theBuildStepPrintsNoPassword();
+    void aPersonsLinesAreKeptAndReadAsWritten();
 };
 
 void ScoreDbSetupTest::anEmptyFolderGetsSettingsAndAnEmptyDatabase()
@@ -184,6 +185,21 @@ void ScoreDbSetupTest::theBuildStepPrintsNoPassword()
     QCOMPARE(step.exitCode(), 0);
     QVERIFY((step.readAllStandardOutput() + step.readAllStandardError()).isEmpty());
     QCOMPARE(Snapshot(folder), before);
+}
+
+void ScoreDbSetupTest::aPersonsLinesAreKeptAndReadAsWritten()
+{
+    // A comma or a semicolon is part of a value, and the file keeps every byte the person wrote.
+    ProgramFolder folder;
+    const QByteArray written = "; el soporte\nSupportPhone=+34 555 0100, ext. 22; de 9 a 18 h\nDatabasePassword=A,B;C";
+    WriteIni(folder, written);
+    QVERIFY(scoredb::SetUpProgramFolder(folder.path()).databaseCreated);
+    QVERIFY(FileBytes(Ini(folder)).startsWith(written + "\n"));
+    const Settings settings = Settings::Load(folder.path());
+    QCOMPARE(settings.SupportPhone, QStringLiteral("+34 555 0100, ext. 22; de 9 a 18 h"));
+    QCOMPARE(settings.ContactEmail, QString::fromLatin1(scoredb::ExampleContactEmail));
+    QCOMPARE(settings.DatabasePassword, QStringLiteral("A,B;C"));
+    OpenScoreDatabase(folder.path(), settings.DatabasePassword);
 }
 
 QTEST_GUILESS_MAIN(ScoreDbSetupTest)

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <string>
+
 namespace virel::scoredb {
 
 // Ten upper-case letters from the system's cryptographic random source.
@@ -13,5 +15,8 @@ QByteArray NewDatabasePassword();
 // file of that name is never replaced. Returns false when one was there already.
 // Throws std::runtime_error.
 bool CreateScoreDatabaseFile(const QString& path, const QByteArray& password);
+
+// Makes a new or renamed entry of `folder` survive a power cut; best effort.
+void SyncFolder(const std::string& folder);
 
 } // namespace virel::scoredb

@@ -1,0 +1,146 @@
+#include "ProgramFolderSetup.h"
+
+#include "ProgramFile.h"
+#include "ScoreDatabase.h"
+#include "ScoreFileMaker.h"
+#include "Settings.h"
+#include "SettingsFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace virel::scoredb {
+
+namespace {
+
+constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
+
+[[noreturn]] void Fail(const std::string& what)
+{
+    throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+// The file holds the database password: it is born readable by its owner only.
+void CreateOwnerOnly(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, OwnerOnly);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return;
+        Fail("cannot create " + path);
+    }
+    ::close(fd);
+}
+
+void KeepOwnerOnly(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        Fail("cannot read " + path);
+    if ((info.st_mode & 07777) != OwnerOnly && ::chmod(path.c_str(), OwnerOnly) != 0)
+        Fail("cannot restrict " + path);
+}
+
+void WriteAll(int fd, const QByteArray& bytes, const std::string& path)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t got = ::write(fd, bytes.constData() + written, static_cast<std::size_t>(bytes.size() - written));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            Fail("cannot write " + path);
+        written += got;
+    }
+}
+
+// Adds lines at the end of the settings file and leaves every byte before them as it was, so a
+// person's own lines and comments stay as they wrote them. Durable before it returns.
+void Append(const std::string& path, QByteArray lines)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        Fail("cannot write " + path);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        throw std::runtime_error(path + " is not a plain file");
+    char last = '\n';
+    if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) != 1)
+        Fail("cannot read " + path);
+    if (last != '\n' && last != '\r')
+        lines.prepend('\n');
+    WriteAll(fd, lines, path);
+    if (::fsync(fd) != 0)
+        Fail("cannot write " + path);
+}
+
+QByteArray Line(const char* key, const QByteArray& value)
+{
+    return QByteArray(key) + '=' + value + '\n';
+}
+
+} // namespace
+
+SetupOutcome SetUpScoreFolder(const QString& folder, const std::vector<SettingExample>& examples)
+{
+    SetupOutcome outcome;
+    const QString iniPath = ProgramFile(folder, QString::fromLatin1(SettingsFileName));
+    const QString databasePath = ProgramFile(folder, QString::fromLatin1(ScoreDatabaseFileName));
+    const std::string ini = QFile::encodeName(iniPath).toStdString();
+
+    CreateOwnerOnly(ini);
+    KeepOwnerOnly(ini);
+    // Read as the program reads it, so a value with a comma or a semicolon is seen whole.
+    const SettingsValues settings = ReadSettingsFile(iniPath);
+
+    QByteArray missing;
+    for (const SettingExample& example : examples) {
+        if (!settings.contains(QString::fromLatin1(example.key)))
+            missing += Line(example.key, example.value);
+    }
+
+    QByteArray password = settings.value(QString::fromLatin1(DatabasePasswordKey)).toUtf8();
+    if (QFileInfo::exists(databasePath)) {
+        if (password.isEmpty())
+            outcome.warning = QStringLiteral("%1 is there but %2 has no DatabasePassword; both left as they are")
+                                  .arg(databasePath, iniPath);
+    } else if (password.isEmpty()) {
+        password = NewDatabasePassword();
+        missing += Line(DatabasePasswordKey, password);
+    }
+    // The password is kept before the file that needs it exists, so that one is never without the other.
+    if (!missing.isEmpty()) {
+        Append(ini, missing);
+        outcome.settingsWritten = true;
+    }
+
+    if (!QFileInfo::exists(databasePath) && !password.isEmpty())
+        outcome.databaseCreated = CreateScoreDatabaseFile(databasePath, password);
+    return outcome;
+}
+
+SetupOutcome SetUpProgramFolder(const QString& programFolder)
+{
+    return SetUpScoreFolder(programFolder,
+                            {{SupportPhoneKey, ExampleSupportPhone}, {ContactEmailKey, ExampleContactEmail}});
+}
+
+QByteArray InstalledDefaults()
+{
+    return QByteArrayLiteral("; VIREL: settings for every player whose own VIREL.ini does not give them.\n"
+                             "; The score database password is each player's own and is never kept here.\n")
+           + Line(SupportPhoneKey, ExampleSupportPhone) + Line(ContactEmailKey, ExampleContactEmail);
+}
+
+} // namespace virel::scoredb
