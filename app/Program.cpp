@@ -9,12 +9,15 @@
 namespace virel {
 
 Program::Program(int& argc, char** argv, const QString& programFolder)
-    : app_(argc, argv), folder_(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder), settings_(Settings::Load(folder_)),
-      cues_(folder_),
-      dialogs_(boxes_, ScoresContext{folder_, settings_, boxes_, clock_})
+    : app_(argc, argv),
+      files_(PrepareStart(FindLayout(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder))),
+      cues_(files_.layout.cueFolder),
+      dialogs_(boxes_, ScoresContext{files_.layout.scoreFolder, files_.settings, boxes_, clock_, files_.whyMissing})
 {
+    // Docks and task bars match the windows to the desktop entry by this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VIREL_DESKTOP_ID));
     fonts_.join();
-    window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, cues_, timeOfDay_, randomness_, settings_});
+    window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, cues_, timeOfDay_, randomness_, files_.settings});
 }
 
 namespace {

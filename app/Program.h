@@ -3,12 +3,12 @@
 #include "AppDialogs.h"
 #include "Chance.h"
 #include "FontWarmUp.h"
+#include "Layout.h"
 #include "Clock.h"
 #include "MemoryWindow.h"
 #include "MessageBox.h"
 #include "QtTimerDriver.h"
 #include "SdlCuePlayer.h"
-#include "Settings.h"
 #include "TimerService.h"
 
 #include <QApplication>
@@ -20,15 +20,15 @@ namespace virel {
 // The one program object: the services, the main window, and the event loop that drives them.
 class Program {
 public:
-    // The program folder is the one that holds the executable unless one is given.
+    // The program folder is the one that holds the executable unless one is given; it decides
+    // the layout (Layout.h).
     Program(int& argc, char** argv, const QString& programFolder = {});
     int run();
 
 private:
     FontWarmUp fonts_; // first: it runs while the application connects to the display
     QApplication app_;
-    QString folder_;
-    Settings settings_;
+    StartFiles files_;
     SteadyClock clock_;
     TimerService timers_{clock_};
     QtTimerDriver driver_{timers_};

@@ -30,6 +30,8 @@ DatabaseFault FaultOf(int code, DatabaseStep step)
 
 DatabaseError FromEngine(const sql::Error& error, DatabaseStep step)
 {
+    if (error.code() == sql::NoEngine)
+        return DatabaseError(DatabaseFault::EngineMissing, error.extendedCode());
     return DatabaseError(FaultOf(error.code(), step), error.extendedCode());
 }
 
@@ -38,6 +40,10 @@ QString FaultText(const DatabaseError& error)
     switch (error.fault()) {
     case DatabaseFault::Missing:
         return QStringLiteral("EL ARCHIVO DE LA BASE DE DATOS NO ESTÁ EN LA CARPETA DEL PROGRAMA");
+    case DatabaseFault::CannotCreate:
+        return QStringLiteral("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR CON SU BASE DE DATOS");
+    case DatabaseFault::EngineMissing:
+        return QStringLiteral("FALTA EN EL SISTEMA EL MOTOR DE LA BASE DE DATOS (SQLCIPHER)");
     case DatabaseFault::CannotOpen:
         return QStringLiteral("NO SE PUEDE ABRIR EL ARCHIVO DE LA BASE DE DATOS");
     case DatabaseFault::NoPassword:

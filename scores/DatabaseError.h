@@ -11,6 +11,8 @@ namespace virel {
 // What went wrong with the score database, as far as the player needs to know.
 enum class DatabaseFault {
     Missing,          // no file of that name in the program folder
+    CannotCreate,     // the installed game could not make the player's folder and its files
+    EngineMissing,    // the database engine's library cannot be loaded
     CannotOpen,       // the file is there but cannot be opened
     NoPassword,       // the setting DatabasePassword is empty
     WrongPassword,    // the key does not open the file, or the file is no database of ours

@@ -56,7 +56,7 @@ void SetUpGrid(QTableView& grid)
 } // namespace
 
 MEJORES::MEJORES(const ScoresContext& context)
-    : programFolder_(context.programFolder), settings_(context.settings), timers_(context.clock), driver_(timers_),
+    : programFolder_(context.programFolder), settings_(context.settings), whyMissing_(context.whyMissing), timers_(context.clock), driver_(timers_),
       dialogs_(context.dialogs, timers_), Timer1(timers_, std::chrono::milliseconds(20), [this] { Timer1_Timer(); })
 {
     SetUpScoreWindow(*this, QStringLiteral("  LOS MEJORES JUGADORES"), {Px(6765), Px(3900)});
@@ -87,7 +87,7 @@ MEJORES::~MEJORES()
 void MEJORES::Form_Load()
 {
     if (!ScoreDatabaseExists(programFolder_)) {
-        ShowMissingDatabase(dialogs_, CannotShowBest, settings_.SupportPhone);
+        ShowDatabaseError(dialogs_, CannotShowBest, whyMissing_, settings_.SupportPhone);
         Timer1.setEnabled(true);
         return;
     }

@@ -32,6 +32,7 @@ private:
 
     QString programFolder_;
     const Settings& settings_;
+    DatabaseError whyMissing_;
     TimerService timers_;
     QtTimerDriver driver_;
     HeldDialogs dialogs_; // our own timers wait while a box of ours is open

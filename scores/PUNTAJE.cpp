@@ -30,7 +30,7 @@ QPalette Colours(const QPalette& base, QPalette::ColorRole background, QColor ba
 } // namespace
 
 PUNTAJE::PUNTAJE(const ScoresContext& context, std::int16_t score)
-    : programFolder_(context.programFolder), settings_(context.settings), score_(score), timers_(context.clock),
+    : programFolder_(context.programFolder), settings_(context.settings), whyMissing_(context.whyMissing), score_(score), timers_(context.clock),
       driver_(timers_), dialogs_(context.dialogs, timers_),
       Timer1(timers_, std::chrono::milliseconds(40), [this] { Timer1_Timer(); })
 {
@@ -88,7 +88,7 @@ PUNTAJE::~PUNTAJE()
 void PUNTAJE::Form_Load()
 {
     if (!ScoreDatabaseExists(programFolder_)) {
-        ShowMissingDatabase(dialogs_, CannotStoreName, settings_.SupportPhone);
+        ShowDatabaseError(dialogs_, CannotStoreName, whyMissing_, settings_.SupportPhone);
         Timer1.setEnabled(true);
     }
     SCORELBL->setText(QString::number(score_));

@@ -36,6 +36,7 @@ private:
 
     QString programFolder_;
     const Settings& settings_;
+    DatabaseError whyMissing_;
     std::int16_t score_;
     TimerService timers_;
     QtTimerDriver driver_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Clock.h"
+#include "DatabaseError.h"
 #include "Dialogs.h"
 #include "Settings.h"
 
@@ -16,6 +17,9 @@ struct ScoresContext {
     const Settings& settings;
     Dialogs& dialogs;
     Clock& clock;
+    // What the windows say when the score database is not in its folder: the missing file, or why
+    // the installed game could not make it at the player's first start.
+    DatabaseError whyMissing = DatabaseError(DatabaseFault::Missing, 0);
 };
 
 // Creates PUNTAJE, runs Form_Load, shows it modally, returns when it has closed; destroys it.

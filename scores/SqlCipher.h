@@ -24,8 +24,12 @@ struct Engine {
 #undef VIREL_ENGINE_MEMBER
 };
 
+// The code of the sql::Error that says the engine's library cannot be loaded or lacks a function;
+// no code of the engine's own has this value.
+inline constexpr int NoEngine = -1;
+
 // The engine of the run: loaded at its first use and kept to the end, like the library itself.
-// Throws sql::Error when the library cannot be loaded.
+// Throws sql::Error with the code NoEngine when the library cannot be loaded.
 const Engine& TheEngine();
 
 } // namespace virel::sql

@@ -39,9 +39,10 @@ struct NoView final : MemoryView {
 struct Program {
     ProgramFolder folder;
     Settings settings = TestSettings();
+    DatabaseError whyMissing;
     RecordingDialogs boxes;
     SteadyClock steady;
-    AppDialogs windows{boxes, ScoresContext{folder.path(), settings, boxes, steady}};
+    AppDialogs windows{boxes, ScoresContext{folder.path(), settings, boxes, steady, whyMissing}};
     ManualClock clock;
     TimerService timers{clock};
     HeldGameDialogs held{windows, timers};
@@ -51,7 +52,7 @@ struct Program {
     NoView view;
     MEMORY game{MemoryServices{timers, held, cues, noon, padOne, settings}, view};
 
-    Program() { game.Form_Load(); }
+    explicit Program(DatabaseError why = DatabaseError(DatabaseFault::Missing, 0)) : whyMissing(why) { game.Form_Load(); }
 
     // Plays rounds of pad 1 until the score is `points`, then presses a wrong pad.
     void playAndMissAt(int points)
@@ -80,6 +81,7 @@ private slots:
     void aGameAboveThirtyStoresItsScore();
     void scoreWindowBoxesHoldTheMainWindowsTimers_data();
     void scoreWindowBoxesHoldTheMainWindowsTimers();
+    void aPlayersFolderThatCouldNotBeMadeIsSaidAndTheGamePlaysOn();
 };
 
 void WiringTest::aGameAboveThirtyStoresItsScore()
@@ -127,6 +129,26 @@ void WiringTest::scoreWindowBoxesHoldTheMainWindowsTimers()
     QCOMPARE(program.boxes.titles(), QStringList{QStringLiteral("FALTA BASE DE DATOS")});
     QVERIFY(heldDuringBox);
     QVERIFY(!program.timers.held());
+}
+
+void WiringTest::aPlayersFolderThatCouldNotBeMadeIsSaidAndTheGamePlaysOn()
+{
+    // The installed game's first start could not make the player's folder: each game above
+    // thirty says so at the name entry, and the next game plays as the first did.
+    Program program(DatabaseError(DatabaseFault::CannotCreate, 0));
+    Watchdog watchdog;
+    program.playAndMissAt(31);
+    program.playAndMissAt(32);
+
+    QVERIFY(!watchdog.fired);
+    QStringList why;
+    for (const auto& box : program.boxes.boxes) {
+        if (box.title == QLatin1String("ERROR EN LA BASE DE DATOS"))
+            why << box.prompt.section(QStringLiteral("\r\n"), 1, 1);
+    }
+    const QString cannotCreate = QStringLiteral("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR CON SU BASE DE DATOS");
+    QCOMPARE(why, (QStringList{cannotCreate, cannotCreate}));
+    QVERIFY(!program.boxes.titles().contains(QStringLiteral("FALTA BASE DE DATOS")));
 }
 
 QTEST_MAIN(WiringTest)

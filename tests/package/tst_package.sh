@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # The Debian package as a player gets it: built from this build tree, unpacked, and checked file
 # by file, by the desktop's validators and by lintian, with the dependencies it declares.
-# usage: tst_package.sh <CPackConfig.cmake of the build>
+# usage: tst_package.sh <CPackConfig.cmake of the build> <folder for the package>
 set -euo pipefail
 config=$1
+out=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 arch=$(dpkg --print-architecture)
-cpack -G DEB --config "$config" -B "$work/out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-deb=$work/out/virel_1.0.0_${arch}.deb
-[ -f "$deb" ] || { ls "$work/out"; echo "FAIL: no virel_1.0.0_${arch}.deb"; exit 1; }
+rm -rf "$out"
+cpack -G DEB --config "$config" -B "$out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
+deb=$out/virel_1.0.0_${arch}.deb
+[ -f "$deb" ] || { ls "$out"; echo "FAIL: no virel_1.0.0_${arch}.deb"; exit 1; }
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 
 # The control fields.

@@ -6,6 +6,7 @@
 #include "NameBox.h"
 #include "NameRule.h"
 #include "ScoreDatabase.h"
+#include "SqlCipher.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,7 @@ private slots:
     void nameRule();
     void fullNameBoxTakesNoInsertion_data();
     void fullNameBoxTakesNoInsertion();
+    void aMissingEngineIsSaidAsSuch();
 };
 
 void ScoreDatabaseTest::existence_data()
@@ -436,6 +438,14 @@ void ScoreDatabaseTest::fullNameBoxTakesNoInsertion()
     const QString before = QString(20, QLatin1Char('A')) + QString(20, QLatin1Char('Z'));
     QCOMPARE(FittedName(before, after, cursor), fitted);
     QCOMPARE(cursor, fittedCursor);
+}
+
+void ScoreDatabaseTest::aMissingEngineIsSaidAsSuch()
+{
+    // The engine's library could not be loaded: the player reads that, not that the file is bad.
+    const DatabaseError error = FromEngine(sql::Error(sql::NoEngine, sql::NoEngine, "cannot load"), DatabaseStep::Using);
+    QCOMPARE(error.fault(), DatabaseFault::EngineMissing);
+    QCOMPARE(FaultText(error), QStringLiteral("FALTA EN EL SISTEMA EL MOTOR DE LA BASE DE DATOS (SQLCIPHER)"));
 }
 
 QTEST_GUILESS_MAIN(ScoreDatabaseTest)

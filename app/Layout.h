@@ -1,0 +1,37 @@
+#pragma once
+
+#include "DatabaseError.h"
+#include "Settings.h"
+
+#include <QString>
+
+namespace virel {
+
+// Where the program finds what it reads and keeps what it writes. The rule: a program that has
+// the folder `../share/games/virel` beside its own folder is installed; any other, such as the
+// build's `bin/`, is the local build.
+struct Layout {
+    bool installed = false;
+    QString cueFolder;      // the five sound cues
+    QString scoreFolder;    // VIREL.mdb, and the VIREL.ini that holds its password
+    QString defaultsFolder; // installed only: the VIREL.ini every player falls back on
+};
+
+// `dataHome` is $XDG_DATA_HOME; when it is empty or not an absolute path, `home`/.local/share.
+Layout FindLayout(const QString& programFolder, const QString& dataHome, const QString& home);
+// The same from the environment of the run.
+Layout FindLayout(const QString& programFolder);
+
+// What a start has prepared: the layout, the settings, and why the score database may be missing.
+struct StartFiles {
+    Layout layout;
+    Settings settings;
+    DatabaseError whyMissing = DatabaseError(DatabaseFault::Missing, 0);
+};
+
+// The local build reads everything from its program folder. The installed game first makes the
+// player's folder when it does not exist yet, then layers the player's settings over the
+// defaults; a folder it cannot make leaves the game playable, and the score windows say why.
+StartFiles PrepareStart(const Layout& layout);
+
+} // namespace virel

@@ -1,0 +1,86 @@
+// The program object as main builds it, over an installed tree whose player folder cannot be
+// made: the game's window comes up with the desktop id, and the best players command says why
+// there is no score file. Its own main: the program object owns the application.
+#include "ModalWindows.h"
+#include "Program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "FAIL: %s\n", what);
+        ++failures;
+    }
+}
+
+bool Write(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QTemporaryDir root;
+    const QString program = root.path() + QStringLiteral("/usr/games");
+    const QString data = root.path() + QStringLiteral("/usr/share/games/virel");
+    const QString blocked = root.path() + QStringLiteral("/not-a-folder");
+    if (!QDir().mkpath(program) || !QDir().mkpath(data) || !Write(data + QStringLiteral("/VIREL.ini"), "SupportPhone=555 0199\n")
+        || !Write(blocked, "a file where the data folder should be")) {
+        std::fprintf(stderr, "FAIL: cannot lay out the installed tree\n");
+        return 1;
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(blocked));
+    qputenv("HOME", QFile::encodeName(root.path()));
+
+    virel::Program game(argc, argv, program);
+    Check(QGuiApplication::desktopFileName() == QLatin1String("org.virel.virel"), "the windows carry the desktop id");
+
+    QString title;
+    QString text;
+    QTimer::singleShot(0, qApp, [&] {
+        QAction* bestPlayers = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* main = qobject_cast<QMainWindow*>(window))
+                bestPlayers = main->findChild<QAction*>(QStringLiteral("BUENOS"));
+        }
+        Check(bestPlayers != nullptr, "the main window has the best players command");
+        if (bestPlayers) {
+            virel::test::Watchdog watchdog;
+            virel::test::WhenShown([&](QDialog& box) {
+                title = box.windowTitle();
+                if (auto* message = qobject_cast<QMessageBox*>(&box))
+                    text = message->text();
+                box.close();
+            });
+            bestPlayers->trigger();
+            Check(!watchdog.fired, "the best players window closed by itself");
+        }
+        QCoreApplication::quit();
+    });
+    game.run();
+
+    Check(title == QLatin1String("ERROR EN LA BASE DE DATOS"), "the box is the database error box");
+    Check(text.contains(QLatin1String("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR")), "the box says the folder could not be made");
+    Check(text.contains(QLatin1String("555 0199")), "the box gives the installed support phone");
+    if (failures == 0)
+        std::printf("the installed program reports the folder it could not make\n");
+    return failures == 0 ? 0 : 1;
+}
