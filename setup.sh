@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libsdl2-dev libsqlcipher-dev sqlcipher
   fonts-dejavu-core xvfb xauth imagemagick
-  dbus-daemon at-spi2-core python3-pyatspi
+  dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6
   dpkg-dev lintian desktop-file-utils appstream
 )
 missing=()
