@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include "DesignPalette.h"
+
 #include <QEvent>
 #include <QTimer>
 
@@ -16,6 +18,7 @@ Program::Program(int& argc, char** argv, const QString& programFolder)
 {
     // Docks and task bars match the windows to the desktop entry by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(VIREL_DESKTOP_ID));
+    UseDesignStyle();
     fonts_.join();
     window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, cues_, timeOfDay_, randomness_, files_.settings});
 }

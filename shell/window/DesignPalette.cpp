@@ -1,5 +1,7 @@
 #include "DesignPalette.h"
 
+#include <QApplication>
+
 namespace virel {
 
 QPalette DesignPalette()
@@ -34,6 +36,11 @@ QPalette DesignPalette()
         palette.setColor(group, QPalette::ToolTipText, black);
     }
     return palette;
+}
+
+void UseDesignStyle()
+{
+    QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
 } // namespace virel

@@ -10,4 +10,9 @@ namespace virel {
 // its dark cells under the blue rows of the best players.
 QPalette DesignPalette();
 
+// Draws every window with the toolkit's own style whatever style the desktop picks: a desktop
+// style brings its own colours for buttons and column captions, which a dark one dims below
+// reading and no palette reaches. Called once the application object exists.
+void UseDesignStyle();
+
 } // namespace virel

@@ -157,12 +157,6 @@ QLabel& LabelWithText(QWidget& window, const QString& text)
     qFatal("no label %s", qPrintable(text));
 }
 
-// A desktop style of the machine's, not the toolkit's own, draws the windows (see initTestCase).
-bool DesktopStyleInForce()
-{
-    return !qEnvironmentVariable("THEME_STYLE").isEmpty();
-}
-
 struct Silence final : CuePlayer {
     void PlayCue(const QString&) override {}
 };
@@ -225,8 +219,11 @@ private slots:
         } else {
             QStyle* desktop = QStyleFactory::create(style);
             QVERIFY2(desktop, qPrintable(style + QStringLiteral(" is not installed")));
+            const QPalette dark = desktop->standardPalette();
             QApplication::setStyle(desktop);
-            QApplication::setPalette(desktop->standardPalette());
+            // The program draws with its own style; the desktop's dark colours stay in force.
+            UseDesignStyle();
+            QApplication::setPalette(dark);
         }
         // The theme is in force: a window that keeps to it draws light text.
         QLabel plain(QStringLiteral("x"));
@@ -291,8 +288,6 @@ private slots:
 
     void bestPlayersCaptions()
     {
-        if (DesktopStyleInForce())
-            QSKIP("the desktop style draws column captions in its own, dimmed colours");
         BestPlayersWindow best;
         QTableView& grid = best.grid();
         Blanking rows;
@@ -321,8 +316,6 @@ private slots:
     void aboutBoxTexts()
     {
         QFETCH(QString, name);
-        if (name == QStringLiteral("cmdOK") && DesktopStyleInForce())
-            QSKIP("the desktop style draws its buttons in its own colours");
         frmAbout box(QStringLiteral("consultas@marvent.example"));
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));

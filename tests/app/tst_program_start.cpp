@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -49,9 +50,12 @@ int main(int argc, char** argv)
     }
     qputenv("XDG_DATA_HOME", QFile::encodeName(blocked));
     qputenv("HOME", QFile::encodeName(root.path()));
+    // A desktop that asks for a dark style of its own.
+    qputenv("QT_STYLE_OVERRIDE", "Adwaita-Dark");
 
     virel::Program game(argc, argv, program);
     Check(QGuiApplication::desktopFileName() == QLatin1String("org.virel.virel"), "the windows carry the desktop id");
+    Check(QApplication::style()->name() == QLatin1String("fusion"), "the windows keep the toolkit's own style");
 
     QString title;
     QString text;
