@@ -1,6 +1,7 @@
 // Cue latency: the time from PlayCue to the first buffer of the cue handed to the audio device,
 // and the device's buffer length; what PlayCue itself costs the game's thread; then the
-// wake-ups of the process once the output has closed after a cue.
+// wake-ups of the process once the output has closed after a cue; last, how long a program takes
+// to end when it is left while its player waits for a sound server that stopped answering.
 //
 //   build/bench/bench_cue_latency [cues] [driver...]   e.g.  build/bench/bench_cue_latency 400 dummy disk
 //
@@ -10,11 +11,14 @@
 
 #include "SdlCuePlayer.h"
 #include "../common/ProcStats.h"
+#include "StalledSoundServer.h"
 
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <SDL.h>
@@ -238,6 +242,38 @@ void RunWakeups(const std::string& label)
                 static_cast<long long>(CueTiming{}.linger.count()));
 }
 
+// A program is left while its player's thread waits inside SDL's audio initialisation for a
+// sound server that accepted the connection and never answers: the time from telling it to leave
+// to the end of its process, and how much of that destroying the player took.
+void RunLeavingStalled()
+{
+    virel::test::StalledSoundServer server;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+    environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(CUE_LEAVER), {kFolder});
+    if (!program.waitForStarted() || !server.awaitClient(10s)) {
+        std::printf("stalled sound server: the player never connected (no PulseAudio client library?)\n");
+        return;
+    }
+    std::this_thread::sleep_for(100ms);
+    QElapsedTimer clock;
+    clock.start();
+    program.write("\n");
+    program.closeWriteChannel();
+    const bool ended = program.waitForFinished(90000);
+    const qint64 endedMs = clock.elapsed();
+    const QByteArray destroyMs = program.readAllStandardOutput().trimmed();
+    if (!ended) {
+        std::printf("stalled sound server: the program had not ended %lld ms after it was left\n", static_cast<long long>(endedMs));
+        return;
+    }
+    std::printf("stalled sound server: the program ended %lld ms after it was left (destroying the player took %s ms)\n",
+                static_cast<long long>(endedMs), destroyMs.constData());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -265,5 +301,7 @@ int main(int argc, char** argv)
         UseDriver(driver == "default" ? std::string() : driver, diskFile);
         RunWakeups(driver);
     }
+    std::printf("\nLeaving the program (goal: ended within 500 ms)\n");
+    RunLeavingStalled();
     return 0;
 }
