@@ -8,16 +8,38 @@
 
 namespace virel {
 
+namespace {
+
+// The name the desktop's volume mixer shows for the program and for its stream: PulseAudio takes
+// the client's from the application name hints and the stream's from the stream name hint;
+// PipeWire takes both from the same hints. Read when the audio starts and at each open.
+constexpr const char* kMixerName = "VIREL";
+
+void StopAudio(const SdlLibrary& sdl, bool startedSdl)
+{
+    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // SDL itself too when the output started it: nothing of it stays behind the player.
+    if (startedSdl && sdl.SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+        sdl.SDL_Quit();
+}
+
+} // namespace
+
 std::optional<AudioOutput> AudioOutput::Open()
 {
     const SdlLibrary* sdl = Sdl();
     if (!sdl)
         return std::nullopt;
+    const bool startedSdl = sdl->SDL_WasInit(SDL_INIT_EVERYTHING) == 0;
     // Signals belong to the Qt program, not to SDL.
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "VIREL");
-    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    sdl->SDL_SetHint(SDL_HINT_APP_NAME, kMixerName);
+    sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kMixerName);
+    sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kMixerName);
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        StopAudio(*sdl, startedSdl);
         return std::nullopt;
+    }
 
     SDL_AudioSpec wanted{};
     wanted.freq = CueFormat::kRate;
@@ -29,14 +51,14 @@ std::optional<AudioOutput> AudioOutput::Open()
     // pick its own buffer size.
     const SDL_AudioDeviceID device = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0) {
-        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        StopAudio(*sdl, startedSdl);
         return std::nullopt;
     }
-    return AudioOutput(device, obtained.samples);
+    return AudioOutput(device, obtained.samples, startedSdl);
 }
 
 AudioOutput::AudioOutput(AudioOutput&& other) noexcept
-    : device_(std::exchange(other.device_, 0)), bufferFrames_(other.bufferFrames_)
+    : device_(std::exchange(other.device_, 0)), bufferFrames_(other.bufferFrames_), startedSdl_(other.startedSdl_)
 {
 }
 
@@ -46,7 +68,7 @@ AudioOutput::~AudioOutput()
         return;
     const SdlLibrary* sdl = Sdl(); // loaded, or there would be no device
     sdl->SDL_CloseAudioDevice(device_);
-    sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    StopAudio(*sdl, startedSdl_);
 }
 
 void AudioOutput::play(const std::vector<std::int16_t>& samples)

@@ -3,6 +3,7 @@
 #include "CueDecoder.h"
 #include "CueFormat.h"
 #include "ProgramFile.h"
+#include "SdlLibrary.h"
 
 #include <algorithm>
 #include <thread>
@@ -24,8 +25,8 @@ microseconds Duration(std::uint64_t bytes)
 
 } // namespace
 
-CueWorker::CueWorker(QString programFolder, CueTiming timing, CueMailbox& mailbox)
-    : folder_(std::move(programFolder)), timing_(timing), mailbox_(mailbox)
+CueWorker::CueWorker(QString programFolder, CueTiming timing, CueMailbox& mailbox, WorkerExit& exit)
+    : folder_(std::move(programFolder)), timing_(timing), mailbox_(mailbox), exit_(exit)
 {
 }
 
@@ -47,6 +48,7 @@ void CueWorker::run(const std::stop_token& stop)
         }
     }
     shutDown();
+    ReleaseSdlThreadState();
 }
 
 CueOutputState CueWorker::state() const
@@ -154,7 +156,11 @@ bool CueWorker::ensureOutput()
         return false;
     if (!quietAlsa_)
         quietAlsa_.emplace();
+    // A player that is leaving opens nothing more, and does not wait for an open under way.
+    if (!exit_.enterBlockingStep())
+        return false;
     std::optional<AudioOutput> opened = AudioOutput::Open();
+    exit_.leaveBlockingStep();
     if (!opened) {
         // Counted from the end of the attempt: a sound server that takes long to refuse is not
         // asked again at once.

@@ -3,6 +3,7 @@
 #include "AudioOutput.h"
 #include "CueMailbox.h"
 #include "QuietAlsa.h"
+#include "WorkerExit.h"
 
 #include <QString>
 
@@ -39,11 +40,11 @@ struct CueOutputState {
 
 // The cue player's thread: decodes each cue file once, opens the device for a cue, queues it,
 // and closes the device (and SDL's audio) a linger after the last cue has ended. It sleeps on
-// the mailbox in between, with a deadline only while a close is due. Only state() and handled()
-// are called from other threads.
+// the mailbox in between, with a deadline only while a close is due, and tells `exit` while it
+// opens the output. Only state() and handled() are called from other threads.
 class CueWorker {
 public:
-    CueWorker(QString programFolder, CueTiming timing, CueMailbox& mailbox);
+    CueWorker(QString programFolder, CueTiming timing, CueMailbox& mailbox, WorkerExit& exit);
 
     // The thread's body; returns soon after a stop is asked for.
     void run(const std::stop_token& stop);
@@ -70,6 +71,7 @@ private:
     const QString folder_;
     const CueTiming timing_;
     CueMailbox& mailbox_;
+    WorkerExit& exit_;
     std::atomic<std::uint64_t> handled_{0};
 
     // The worker's own; output_ changes under stateMutex_ so that state() can read it.

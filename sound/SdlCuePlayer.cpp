@@ -5,26 +5,38 @@
 namespace virel {
 
 SdlCuePlayer::SdlCuePlayer(QString programFolder, CueTiming timing)
-    : worker_(std::move(programFolder), timing, mailbox_),
-      thread_([this](const std::stop_token& stop) { worker_.run(stop); })
+    : shared_(std::make_shared<Shared>(std::move(programFolder), timing)),
+      thread_([shared = shared_, stop = stop_.get_token()] {
+          shared->worker.run(stop);
+          shared->exit.finished();
+      })
 {
+}
+
+SdlCuePlayer::~SdlCuePlayer()
+{
+    stop_.request_stop();
+    if (shared_->exit.awaitEnd())
+        thread_.join();
+    else
+        thread_.detach();
 }
 
 void SdlCuePlayer::PlayCue(const QString& name)
 {
-    mailbox_.postCue(name);
+    shared_->mailbox.postCue(name);
 }
 
 void SdlCuePlayer::warmUp()
 {
-    mailbox_.postWarmUp();
+    shared_->mailbox.postWarmUp();
 }
 
 CueOutputState SdlCuePlayer::outputState() const
 {
-    const std::uint64_t posted = mailbox_.posted();
-    CueOutputState state = worker_.state();
-    state.settled = worker_.handled() >= posted;
+    const std::uint64_t posted = shared_->mailbox.posted();
+    CueOutputState state = shared_->worker.state();
+    state.settled = shared_->worker.handled() >= posted;
     return state;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <memory>
+#include <stop_token>
 #include <thread>
 
 namespace virel {
@@ -23,12 +25,13 @@ class SdlCuePlayer final : public CuePlayer {
 public:
     explicit SdlCuePlayer(QString programFolder, CueTiming timing = {});
     // Cuts the cue that is sounding and closes the output: it waits for the step the thread is in
-    // (an open or a close, a few to 25 ms), sees the device take one more buffer (a period) and
+    // (a decode or a close, a few to 25 ms), sees the device take one more buffer (a period) and
     // closes it (25 ms). A device that takes nothing for 150 ms (a stalled sound server; one that
     // is slow to ask for more looks the same) is left open to SDL rather than waited for, as the
-    // process is ending anyway. An open that a stalled server holds ends only when the sound
-    // server's client library gives up, after 30 s.
-    ~SdlCuePlayer() override = default;
+    // process is ending anyway. An open under way is not waited for at all (a stalled sound
+    // server holds it until its client library gives up, after 30 s): the thread, which shares
+    // the player's state, is let go to finish by itself.
+    ~SdlCuePlayer() override;
     SdlCuePlayer(const SdlCuePlayer&) = delete;
     SdlCuePlayer& operator=(const SdlCuePlayer&) = delete;
 
@@ -42,9 +45,17 @@ public:
     CueOutputState outputState() const;
 
 private:
-    CueMailbox mailbox_;
-    CueWorker worker_;
-    std::jthread thread_; // last: stopped and joined before the rest goes
+    // What the game's thread and the player's thread share; either may be the last to let go.
+    struct Shared {
+        Shared(QString programFolder, CueTiming timing) : worker(std::move(programFolder), timing, mailbox, exit) {}
+        CueMailbox mailbox;
+        WorkerExit exit;
+        CueWorker worker;
+    };
+
+    std::shared_ptr<Shared> shared_;
+    std::stop_source stop_;
+    std::thread thread_;
 };
 
 } // namespace virel

@@ -8,9 +8,11 @@ namespace virel {
 
 namespace {
 
+constexpr const char* kName = "libSDL2-2.0.so.0";
+
 std::optional<SdlLibrary> Load()
 {
-    void* library = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* library = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return std::nullopt;
     SdlLibrary sdl;
@@ -29,6 +31,16 @@ const SdlLibrary* Sdl()
 {
     static const std::optional<SdlLibrary> sdl = Load();
     return sdl ? &*sdl : nullptr;
+}
+
+void ReleaseSdlThreadState()
+{
+    void* loaded = dlopen(kName, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!loaded)
+        return;
+    if (const SdlLibrary* sdl = Sdl())
+        sdl->SDL_TLSCleanup();
+    dlclose(loaded); // only the reference just taken
 }
 
 } // namespace virel

@@ -5,10 +5,10 @@
 namespace virel {
 
 #define VIREL_SDL_FUNCTIONS(X)                                                                                     \
-    X(SDL_SetHint) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice)        \
-    X(SDL_ClearQueuedAudio) X(SDL_QueueAudio) X(SDL_PauseAudioDevice) X(SDL_GetQueuedAudioSize)                    \
-    X(SDL_GetAudioDeviceStatus) X(SDL_RWFromFile) X(SDL_LoadWAV_RW) X(SDL_FreeWAV) X(SDL_BuildAudioCVT)             \
-    X(SDL_ConvertAudio)
+    X(SDL_SetHint) X(SDL_WasInit) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_Quit) X(SDL_TLSCleanup)           \
+    X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_ClearQueuedAudio) X(SDL_QueueAudio)                       \
+    X(SDL_PauseAudioDevice) X(SDL_GetQueuedAudioSize) X(SDL_GetAudioDeviceStatus) X(SDL_RWFromFile)                 \
+    X(SDL_LoadWAV_RW) X(SDL_FreeWAV) X(SDL_BuildAudioCVT) X(SDL_ConvertAudio)
 
 // SDL's audio functions. The library, with the sound server's client and the codecs under it, is
 // loaded by the cue player's thread at its first cue or warm-up, so the program does not pay for
@@ -22,5 +22,9 @@ struct SdlLibrary {
 // The library of the run, loaded at its first use and kept to the end; null when it cannot be
 // loaded, which gives silence.
 const SdlLibrary* Sdl();
+
+// Frees what SDL keeps for the calling thread (its last error message); a thread that SDL did not
+// start calls it as its last use of SDL. Nothing to do, and nothing loaded, when SDL never was.
+void ReleaseSdlThreadState();
 
 } // namespace virel

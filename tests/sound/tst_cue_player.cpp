@@ -3,11 +3,13 @@
 // thread of its own; the tests never run an event loop, they poll its state.
 
 #include "SdlCuePlayer.h"
+#include "StalledSoundServer.h"
 #include "WaveFile.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
@@ -410,6 +412,24 @@ private slots:
         QCOMPARE(Samples(resumed, heard.end()), next);
     }
 
+    // The desktop's volume mixer names the program and its sound "VIREL"; once the player has
+    // ended, nothing of SDL is left running, nor SDL itself with its settings.
+    void mixerNamesTheProgramAndSdlEndsWithThePlayer()
+    {
+        Fixture fixture;
+        fixture.writeCue(QStringLiteral("A1.wav"), Pattern(3000, 1));
+        {
+            SdlCuePlayer player(fixture.folder());
+            player.PlayCue(QStringLiteral("A1.wav"));
+            QVERIFY(Settled(player));
+            QVERIFY(player.outputState().open);
+            for (const char* hint : {SDL_HINT_APP_NAME, SDL_HINT_AUDIO_DEVICE_APP_NAME, SDL_HINT_AUDIO_DEVICE_STREAM_NAME})
+                QCOMPARE(QByteArray(SDL_GetHint(hint)), QByteArray("VIREL"));
+        }
+        QCOMPARE(SDL_WasInit(SDL_INIT_EVERYTHING), 0u);
+        QCOMPARE(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME), nullptr);
+    }
+
     // No audio driver at all: silence; the output is tried again only after a while.
     void noAudioDeviceIsSilentAndTriedAgainLater()
     {
@@ -560,6 +580,31 @@ private slots:
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             reader->take();
         }
+    }
+
+    // A sound server that stopped answering holds the player's thread inside SDL's audio
+    // initialisation (the client library gives up after 30 s); a program left meanwhile ends at
+    // once all the same.
+    void leavingNeverWaitsForAStalledSoundServer()
+    {
+        Fixture fixture;
+        fixture.writeCue(QStringLiteral("A1.wav"), Pattern(3000, 1));
+        virel::test::StalledSoundServer server;
+        QVERIFY(server.listening());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(CUE_LEAVER), {fixture.folder()});
+        QVERIFY(program.waitForStarted());
+        QVERIFY2(server.awaitClient(10s), "the player never asked the sound server");
+
+        program.write("\n");
+        program.closeWriteChannel();
+        QVERIFY2(program.waitForFinished(5000), "leaving waited for the sound server");
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
     }
 
     // Without a sound card SDL's ALSA back end cannot open anything; ALSA's own complaints about
