@@ -1,6 +1,5 @@
 #include "CueWorker.h"
 
-#include "CueDecoder.h"
 #include "CueFormat.h"
 #include "ProgramFile.h"
 #include "SdlLibrary.h"
@@ -61,7 +60,7 @@ CueOutputState CueWorker::state() const
 
 void CueWorker::play(const QString& name)
 {
-    const Samples& samples = cue(ProgramFile(folder_, name));
+    const Samples& samples = cues_.samples(ProgramFile(folder_, name));
     // An unplayable cue still cuts the one that is sounding, but opens nothing for silence.
     if (samples.empty() && !output_)
         return;
@@ -182,15 +181,6 @@ void CueWorker::closeOutput()
         output_.reset();
     }
     // Leaving the scope closes the device and SDL's audio, outside the lock.
-}
-
-const CueWorker::Samples& CueWorker::cue(const QString& fullName)
-{
-    // A file that fails to decode is remembered as silence too: it is read once, not at every press.
-    auto found = cues_.find(fullName);
-    if (found == cues_.end())
-        found = cues_.emplace(fullName, DecodeCue(fullName)).first;
-    return found->second;
 }
 
 } // namespace virel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioOutput.h"
+#include "CueCache.h"
 #include "CueMailbox.h"
 #include "QuietAlsa.h"
 #include "WorkerExit.h"
@@ -10,7 +11,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -38,7 +38,7 @@ struct CueOutputState {
     bool settled = true;           // every cue and warm-up asked for so far has been dealt with
 };
 
-// The cue player's thread: decodes each cue file once, opens the device for a cue, queues it,
+// The cue player's thread: decodes each cue file (CueCache), opens the device for a cue, queues it,
 // and closes the device (and SDL's audio) a linger after the last cue has ended. It sleeps on
 // the mailbox in between, with a deadline only while a close is due, and tells `exit` while it
 // opens the output. Only state() and handled() are called from other threads.
@@ -66,7 +66,6 @@ private:
     Probe probe(Wait wait);
     bool ensureOutput();
     void closeOutput();
-    const Samples& cue(const QString& fullName);
 
     const QString folder_;
     const CueTiming timing_;
@@ -75,7 +74,7 @@ private:
     std::atomic<std::uint64_t> handled_{0};
 
     // The worker's own; output_ changes under stateMutex_ so that state() can read it.
-    std::map<QString, Samples> cues_;
+    CueCache cues_;
     std::optional<QuietAlsa> quietAlsa_;
     std::optional<AudioOutput> output_;
     std::optional<Clock::time_point> closeAt_;

@@ -15,9 +15,9 @@ namespace virel {
 // Plays the cue files of the program folder through SDL's audio, one at a time, on a thread of
 // its own: PlayCue only hands the name over, and all of SDL's audio work (starting and stopping
 // the subsystem, opening, queueing, closing) happens on that thread, so the game's thread never
-// waits for a sound server or for SDL draining its buffers. Each file is decoded once and kept;
-// the device opens at the first cue (or at warmUp) and closes a linger after the last cue has
-// ended (CueTiming). No event loop is needed.
+// waits for a sound server or for SDL draining its buffers. Each file is decoded at its first cue
+// and kept while it stays as it was (CueCache); the device opens at the first cue (or at warmUp)
+// and closes a linger after the last cue has ended (CueTiming). No event loop is needed.
 // SDL picks its driver at each open; tests choose one with the SDL_AUDIODRIVER environment
 // variable (and SDL_DISKAUDIOFILE for the "disk" driver) while no cue is on its way. SDL's audio
 // is started and stopped per player, so one player at a time per process.

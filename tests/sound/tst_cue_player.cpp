@@ -263,13 +263,57 @@ std::vector<std::uint8_t> Patched(std::size_t offset, std::uint8_t value)
     return bytes;
 }
 
+// A good 16-bit file with another value in its sample rate field.
+std::vector<std::uint8_t> WithRate(std::vector<std::uint8_t> bytes, std::uint32_t rate)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[24 + i] = static_cast<std::uint8_t>(rate >> (8 * i));
+    return bytes;
+}
+
+// An IMA ADPCM file, mono, of silent 256-byte blocks of 505 frames each: SDL decodes it to many
+// more frames than its blocks.
+std::vector<std::uint8_t> ImaAdpcm(std::uint32_t rate, std::uint32_t blocks)
+{
+    std::vector<std::uint8_t> out;
+    const auto put = [&out](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const auto tag = [&out](const char* name) {
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<std::uint8_t>(name[i]));
+    };
+    const std::uint32_t dataBytes = 256 * blocks;
+    tag("RIFF");
+    put(40 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(20, 4);
+    put(0x11, 2); // IMA ADPCM
+    put(1, 2);
+    put(rate, 4);
+    put(rate * 256 / 505, 4);
+    put(256, 2); // block
+    put(4, 2);   // bits a sample
+    put(2, 2);   // extension: frames a block
+    put(505, 2);
+    tag("data");
+    put(dataBytes, 4);
+    out.resize(out.size() + dataBytes);
+    return out;
+}
+
 enum class Moment { CueSounding, ClosePending, DeviceStalled };
+// How a cue file is written again between two presses.
+enum class Rewrite { InPlace, InPlaceLater, InPlaceKeepingTime, ReplacedKeepingTime };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Samples)
 Q_DECLARE_METATYPE(virel::wave::Format)
 Q_DECLARE_METATYPE(Moment)
+Q_DECLARE_METATYPE(Rewrite)
 
 class CuePlayerTest : public QObject {
     Q_OBJECT
@@ -410,6 +454,100 @@ private slots:
         QVERIFY2(cut != heard.end() && *cut == 0, "the bad file did not stop the cue that was sounding");
         const auto resumed = std::find_if(cut, heard.end(), [](std::int16_t v) { return v != 0; });
         QCOMPARE(Samples(resumed, heard.end()), next);
+    }
+
+    // A cue is read at its first press and kept while its file stays as it was; a file that could
+    // not be read is tried again at the next press, and one that changed is read again.
+    void changedCueFileIsReadAgain_data()
+    {
+        QTest::addColumn<std::vector<std::uint8_t>>("first"); // none: no file at the first press
+        QTest::addColumn<std::vector<std::uint8_t>>("second");
+        QTest::addColumn<Rewrite>("rewrite");
+        QTest::addColumn<Samples>("heard"); // at the second press
+        const Samples before = Pattern(2000, 1);
+        const Samples after = Pattern(2000, 2);
+        const Samples longer = Pattern(2500, 3);
+        const auto write = [](const Samples& cue) { return virel::wave::Encode(cue); };
+        const auto good = write(after);
+        const std::vector<std::uint8_t> cutShort(good.begin(), good.begin() + 44 + 2001);
+        QTest::newRow("missing at the first press") << std::vector<std::uint8_t>{} << good << Rewrite::InPlace << after;
+        QTest::newRow("cut short at the first press") << cutShort << good << Rewrite::InPlace << after;
+        QTest::newRow("rewritten with another length") << write(before) << write(longer) << Rewrite::InPlace << longer;
+        QTest::newRow("rewritten later, same length") << write(before) << good << Rewrite::InPlaceLater << after;
+        QTest::newRow("replaced, same length and time") << write(before) << good << Rewrite::ReplacedKeepingTime << after;
+        QTest::newRow("unchanged length and time") << write(before) << good << Rewrite::InPlaceKeepingTime << before;
+    }
+
+    void changedCueFileIsReadAgain()
+    {
+        QFETCH(std::vector<std::uint8_t>, first);
+        QFETCH(std::vector<std::uint8_t>, second);
+        QFETCH(Rewrite, rewrite);
+        QFETCH(Samples, heard);
+        Fixture fixture;
+        const QString name = QStringLiteral("A1.wav");
+        const QByteArray path = QFile::encodeName(fixture.folder() + QLatin1Char('/') + name);
+        if (!first.empty())
+            fixture.write(name, first);
+        {
+            SdlCuePlayer player(fixture.folder());
+            player.PlayCue(name);
+            QVERIFY(Settled(player));
+
+            struct stat was {};
+            ::stat(path.constData(), &was);
+            if (rewrite == Rewrite::ReplacedKeepingTime) {
+                fixture.write(QStringLiteral("new.wav"), second);
+                QCOMPARE(::rename(QFile::encodeName(fixture.folder() + QStringLiteral("/new.wav")).constData(), path.constData()), 0);
+            } else {
+                fixture.write(name, second);
+            }
+            if (rewrite != Rewrite::InPlace) {
+                timespec times[2] = {was.st_atim, was.st_mtim};
+                if (rewrite == Rewrite::InPlaceLater)
+                    times[1].tv_sec += 1;
+                QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+            }
+            player.PlayCue(name);
+            QVERIFY(Drained(player));
+        }
+        const Samples out = Heard(fixture.output());
+        QVERIFY(out.size() >= heard.size());
+        QCOMPARE(Samples(out.end() - static_cast<long>(heard.size()), out.end()), heard);
+    }
+
+    // Doctored headers: a rate that no real file has, or a cue longer than 30 s, give silence.
+    void cueBeyondTheLimitsIsSilent_data()
+    {
+        QTest::addColumn<std::vector<std::uint8_t>>("bytes");
+        QTest::addColumn<bool>("plays");
+        const auto cue = virel::wave::Encode(Pattern(2 * kRate, 9));
+        // 30 KB that say 83 minutes.
+        QTest::newRow("rate field 3 Hz") << WithRate(virel::wave::Encode(Pattern(15000, 9)), 3) << false;
+        QTest::newRow("rate field 7,999 Hz") << WithRate(cue, 7999) << false;
+        QTest::newRow("rate field 8,000 Hz") << WithRate(cue, 8000) << true;
+        QTest::newRow("rate field 192,000 Hz") << WithRate(cue, 192000) << true;
+        QTest::newRow("rate field 192,001 Hz") << WithRate(cue, 192001) << false;
+        QTest::newRow("rate field 4,294,967,295 Hz") << WithRate(cue, 0xffffffffu) << false;
+        const virel::wave::Format slow{8000, 1, virel::wave::Encoding::S16};
+        QTest::newRow("30 s at 8,000 Hz") << virel::wave::Encode(Pattern(30 * 8000, 9), slow) << true;
+        QTest::newRow("a frame over 30 s at 8,000 Hz") << virel::wave::Encode(Pattern(30 * 8000 + 1, 9), slow) << false;
+        // 505 frames a block: the blocks alone do not show the length.
+        QTest::newRow("IMA ADPCM, 30 s at 8,000 Hz") << ImaAdpcm(8000, 475) << true;
+        QTest::newRow("IMA ADPCM, over 30 s at 8,000 Hz") << ImaAdpcm(8000, 476) << false;
+    }
+
+    void cueBeyondTheLimitsIsSilent()
+    {
+        QFETCH(std::vector<std::uint8_t>, bytes);
+        QFETCH(bool, plays);
+        Fixture fixture;
+        fixture.write(QStringLiteral("APLAUSO.wav"), bytes);
+        SdlCuePlayer player(fixture.folder());
+        player.PlayCue(QStringLiteral("APLAUSO.wav"));
+        QVERIFY(Settled(player));
+        const virel::CueOutputState state = player.outputState();
+        QCOMPARE(state.open && state.queuedBytes > 0, plays);
     }
 
     // The desktop's volume mixer names the program and its sound "VIREL"; once the player has
