@@ -17,6 +17,7 @@
 #include <SDL.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -548,6 +549,42 @@ private slots:
         QVERIFY(Settled(player));
         const virel::CueOutputState state = player.outputState();
         QCOMPARE(state.open && state.queuedBytes > 0, plays);
+    }
+
+    // A file whose header puts it beyond the limits is turned down before its sound is read: the
+    // press costs no memory for it.
+    void cueBeyondTheLimitsIsNotRead_data()
+    {
+        QTest::addColumn<std::uint32_t>("rate");
+        QTest::newRow("9 hours at 8,000 Hz") << 8000u;
+        QTest::newRow("a quarter second at 1,000,000,000 Hz") << 1'000'000'000u;
+    }
+
+    void cueBeyondTheLimitsIsNotRead()
+    {
+        QFETCH(std::uint32_t, rate);
+        Fixture fixture;
+        constexpr std::uint32_t kDeclared = 512u << 20;
+        auto header = WithRate(virel::wave::Encode({}), rate);
+        for (int i = 0; i < 4; ++i) {
+            header[4 + i] = static_cast<std::uint8_t>((36 + kDeclared) >> (8 * i));
+            header[40 + i] = static_cast<std::uint8_t>(kDeclared >> (8 * i));
+        }
+        fixture.write(QStringLiteral("APLAUSO.wav"), header);
+        // The declared sound is all there, as a hole that costs no disk.
+        QVERIFY(QFile::resize(fixture.folder() + QStringLiteral("/APLAUSO.wav"), 44 + qint64(kDeclared)));
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
+        {
+            SdlCuePlayer player(fixture.folder());
+            player.PlayCue(QStringLiteral("APLAUSO.wav"));
+            QVERIFY(Settled(player));
+            QVERIFY(!player.outputState().open);
+        }
+        rusage after{};
+        ::getrusage(RUSAGE_SELF, &after);
+        const long grownMiB = (after.ru_maxrss - before.ru_maxrss) / 1024;
+        QVERIFY2(grownMiB < 64, qPrintable(QStringLiteral("the press took %1 MiB").arg(grownMiB)));
     }
 
     // The desktop's volume mixer names the program and its sound "VIREL"; once the player has
