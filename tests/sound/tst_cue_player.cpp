@@ -757,9 +757,28 @@ private slots:
         }
     }
 
+    // Without a sound card SDL's ALSA back end cannot open anything; ALSA's own complaints about
+    // that must not reach stderr.
+    void alsaSaysNothing()
+    {
+        Fixture fixture;
+        fixture.writeCue(QStringLiteral("A1.wav"), Pattern(3000, 1));
+        qputenv("SDL_AUDIODRIVER", "alsa");
+        StderrCapture capture;
+        {
+            SdlCuePlayer player(fixture.folder());
+            player.warmUp();
+            player.PlayCue(QStringLiteral("A1.wav"));
+            QVERIFY(Settled(player));
+            Drained(player);
+        }
+        QCOMPARE(capture.text(), QByteArray());
+    }
+
     // A sound server that stopped answering holds the player's thread inside SDL's audio
     // initialisation (the client library gives up after 30 s); a program left meanwhile ends at
-    // once all the same.
+    // once all the same. Last: ThreadSanitizer cannot follow a test program that starts threads
+    // after it has started another program.
     void leavingNeverWaitsForAStalledSoundServer()
     {
         Fixture fixture;
@@ -780,24 +799,6 @@ private slots:
         QVERIFY2(program.waitForFinished(5000), "leaving waited for the sound server");
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), 0);
-    }
-
-    // Without a sound card SDL's ALSA back end cannot open anything; ALSA's own complaints about
-    // that must not reach stderr.
-    void alsaSaysNothing()
-    {
-        Fixture fixture;
-        fixture.writeCue(QStringLiteral("A1.wav"), Pattern(3000, 1));
-        qputenv("SDL_AUDIODRIVER", "alsa");
-        StderrCapture capture;
-        {
-            SdlCuePlayer player(fixture.folder());
-            player.warmUp();
-            player.PlayCue(QStringLiteral("A1.wav"));
-            QVERIFY(Settled(player));
-            Drained(player);
-        }
-        QCOMPARE(capture.text(), QByteArray());
     }
 };
 
