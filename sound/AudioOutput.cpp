@@ -15,14 +15,6 @@ namespace {
 // PipeWire takes both from the same hints. Read when the audio starts and at each open.
 constexpr const char* kMixerName = "VIREL";
 
-void StopAudio(const SdlLibrary& sdl, bool startedSdl)
-{
-    sdl.SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    // SDL itself too when the output started it: nothing of it stays behind the player.
-    if (startedSdl && sdl.SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
-        sdl.SDL_Quit();
-}
-
 } // namespace
 
 std::optional<AudioOutput> AudioOutput::Open()
@@ -30,16 +22,13 @@ std::optional<AudioOutput> AudioOutput::Open()
     const SdlLibrary* sdl = Sdl();
     if (!sdl)
         return std::nullopt;
-    const bool startedSdl = sdl->SDL_WasInit(SDL_INIT_EVERYTHING) == 0;
     // Signals belong to the Qt program, not to SDL.
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     sdl->SDL_SetHint(SDL_HINT_APP_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kMixerName);
-    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        StopAudio(*sdl, startedSdl);
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::nullopt;
-    }
 
     SDL_AudioSpec wanted{};
     wanted.freq = CueFormat::kRate;
@@ -51,14 +40,14 @@ std::optional<AudioOutput> AudioOutput::Open()
     // pick its own buffer size.
     const SDL_AudioDeviceID device = sdl->SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device == 0) {
-        StopAudio(*sdl, startedSdl);
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::nullopt;
     }
-    return AudioOutput(device, obtained.samples, startedSdl);
+    return AudioOutput(device, obtained.samples);
 }
 
 AudioOutput::AudioOutput(AudioOutput&& other) noexcept
-    : device_(std::exchange(other.device_, 0)), bufferFrames_(other.bufferFrames_), startedSdl_(other.startedSdl_)
+    : device_(std::exchange(other.device_, 0)), bufferFrames_(other.bufferFrames_)
 {
 }
 
@@ -68,7 +57,7 @@ AudioOutput::~AudioOutput()
         return;
     const SdlLibrary* sdl = Sdl(); // loaded, or there would be no device
     sdl->SDL_CloseAudioDevice(device_);
-    StopAudio(*sdl, startedSdl_);
+    sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void AudioOutput::play(const std::vector<std::int16_t>& samples)

@@ -8,7 +8,7 @@ namespace virel {
 
 // SDL's audio subsystem with one open device in the cue format, for as long as the object lives.
 // The subsystem is shut down with the device, because some of SDL's back ends keep a thread
-// polling for hot-plugged devices while it is up; so is SDL itself if the output started it. Opening and closing block (a sound server
+// polling for hot-plugged devices while it is up. Opening and closing block (a sound server
 // connection; SDL lets the last two buffers drain), so they belong on the cue worker's thread;
 // queuedBytes() may be asked from any thread.
 class AudioOutput {
@@ -36,14 +36,10 @@ public:
     void leaveOpen() { device_ = 0; }
 
 private:
-    AudioOutput(std::uint32_t device, int bufferFrames, bool startedSdl)
-        : device_(device), bufferFrames_(bufferFrames), startedSdl_(startedSdl)
-    {
-    }
+    AudioOutput(std::uint32_t device, int bufferFrames) : device_(device), bufferFrames_(bufferFrames) {}
 
     std::uint32_t device_; // 0 once moved from
     int bufferFrames_;
-    bool startedSdl_; // nothing of SDL was up before the output
 };
 
 } // namespace virel

@@ -47,7 +47,7 @@ void CueWorker::run(const std::stop_token& stop)
         }
     }
     shutDown();
-    ReleaseSdlThreadState();
+    ReleaseSdl();
 }
 
 CueOutputState CueWorker::state() const

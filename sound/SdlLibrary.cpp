@@ -33,13 +33,16 @@ const SdlLibrary* Sdl()
     return sdl ? &*sdl : nullptr;
 }
 
-void ReleaseSdlThreadState()
+void ReleaseSdl()
 {
     void* loaded = dlopen(kName, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     if (!loaded)
         return;
-    if (const SdlLibrary* sdl = Sdl())
+    if (const SdlLibrary* sdl = Sdl()) {
+        if (sdl->SDL_WasInit(SDL_INIT_EVERYTHING) == 0)
+            sdl->SDL_Quit();
         sdl->SDL_TLSCleanup();
+    }
     dlclose(loaded); // only the reference just taken
 }
 

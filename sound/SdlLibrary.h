@@ -23,8 +23,9 @@ struct SdlLibrary {
 // loaded, which gives silence.
 const SdlLibrary* Sdl();
 
-// Frees what SDL keeps for the calling thread (its last error message); a thread that SDL did not
-// start calls it as its last use of SDL. Nothing to do, and nothing loaded, when SDL never was.
-void ReleaseSdlThreadState();
+// The last use of SDL by a thread that SDL did not start: SDL itself is shut down when none of its
+// subsystems is up any more (its settings and clocks go with it), and what it keeps for the thread
+// (its last error message) is freed. Nothing to do, and nothing loaded, when SDL never was.
+void ReleaseSdl();
 
 } // namespace virel
