@@ -1,12 +1,20 @@
-// Start-up of the game against a minimal Qt Widgets program, side by side in one run: time from
-// process start to the first frame, and peak memory. Run it under a display (bench/run.sh).
+// Start-up to the first frame, in one run on an Xvfb of its own, every kind of start alternating
+// with the others: the game's local build against a minimal Qt Widgets program, and the installed
+// game (installed into a scratch prefix) at a player's first start, with a fresh HOME each time,
+// against a later start of a player whose folder is there. Time from process start to the first
+// frame, and peak memory then; and, for a first start, when the player's folder is in place.
+// Usage: bench_startup [runs]
 #include "../common/ProcStats.h"
+#include "PrivateDisplay.h"
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -14,45 +22,127 @@ extern char** environ;
 
 namespace {
 
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
 struct Run {
     double ms = 0;
     long peakKiB = 0;
 };
 
-Run Measure(const std::string& program)
+// The bench's own environment with a display and a home of the bench's choosing.
+class Environment {
+public:
+    Environment(const std::string& display, const std::string& home, const std::string& runtime)
+    {
+        static const char* const replaced[] = {"DISPLAY=", "HOME=", "XDG_DATA_HOME=", "XAUTHORITY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=",
+                                                "XDG_RUNTIME_DIR="};
+        for (char** entry = environ; *entry; ++entry) {
+            bool keep = true;
+            for (const char* prefix : replaced)
+                keep = keep && std::strncmp(*entry, prefix, std::strlen(prefix)) != 0;
+            if (keep)
+                strings_.emplace_back(*entry);
+        }
+        strings_.push_back("DISPLAY=" + display);
+        strings_.push_back("HOME=" + home);
+        strings_.push_back("XDG_RUNTIME_DIR=" + runtime);
+        for (std::string& s : strings_)
+            pointers_.push_back(s.data());
+        pointers_.push_back(nullptr);
+    }
+    char** get() { return pointers_.data(); }
+
+private:
+    std::vector<std::string> strings_;
+    std::vector<char*> pointers_;
+};
+
+pid_t Spawn(const std::vector<std::string>& args, char** env, int stdoutFd)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    const auto start = std::chrono::steady_clock::now();
+    if (stdoutFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ) != 0)
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), env) != 0)
+        pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// A probe prints "frame <peak KiB>" at its first frame and ends.
+Run FirstFrame(const std::vector<std::string>& args, char** env)
+{
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
         return {};
+    const auto start = Clock::now();
+    const pid_t pid = Spawn(args, env, out[1]);
     close(out[1]);
-    char buffer[128] = {};
-    ssize_t got = 0;
-    while (got < static_cast<ssize_t>(sizeof buffer - 1)) {
-        const ssize_t n = read(out[0], buffer + got, sizeof buffer - 1 - static_cast<std::size_t>(got));
-        if (n <= 0)
-            break;
-        got += n;
-        if (std::string(buffer).find('\n') != std::string::npos)
-            break;
-    }
-    const auto end = std::chrono::steady_clock::now();
+    std::string line;
+    char c = 0;
+    while (pid && read(out[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    const auto end = Clock::now();
     close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    if (pid)
+        waitpid(pid, nullptr, 0);
     Run run;
     run.ms = std::chrono::duration<double, std::milli>(end - start).count();
-    std::sscanf(buffer, "frame %ld", &run.peakKiB);
+    std::sscanf(line.c_str(), "frame %ld", &run.peakKiB);
     return run;
 }
+
+// The installed game itself, from its start until the player's folder is in place (it appears
+// whole, by a rename), then ended. Peak memory at that moment.
+Run FolderInPlace(const std::string& program, char** env, const fs::path& folder)
+{
+    const auto start = Clock::now();
+    const pid_t pid = Spawn({program}, env, -1);
+    Run run;
+    std::error_code error;
+    while (pid && !fs::is_directory(folder, error) && Clock::now() - start < std::chrono::seconds(10))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (pid) {
+        run.peakKiB = bench::PeakKiB(pid);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    return run;
+}
+
+fs::path FreshHome(const fs::path& scratch, int n)
+{
+    const fs::path home = scratch / ("home-" + std::to_string(n));
+    fs::create_directories(home);
+    return home;
+}
+
+struct Series {
+    const char* name;
+    std::vector<double> ms;
+    std::vector<long> kiB;
+    void add(const Run& run)
+    {
+        ms.push_back(run.ms);
+        kiB.push_back(run.peakKiB);
+    }
+    double medianMs() const { return bench::Median(ms); }
+    long medianKiB() const { return bench::Median(kiB); }
+    void print() const
+    {
+        std::printf("  %-34s %7.1f ms (%.1f-%.1f)   peak %6.1f MiB\n", name, medianMs(), bench::Percentile(ms, 0.0),
+                    bench::Percentile(ms, 1.0), medianKiB() / 1024.0);
+    }
+};
 
 } // namespace
 
@@ -60,24 +150,88 @@ int main(int argc, char** argv)
 {
     const std::string here = std::string(argv[0]).substr(0, std::string(argv[0]).rfind('/') + 1);
     const int runs = argc > 1 ? std::stoi(argv[1]) : 15;
-    std::vector<double> minimalMs, virelMs;
-    std::vector<long> minimalKiB, virelKiB;
-    Measure(here + "probe_minimal"); // warm the file cache for both
-    Measure(here + "probe_virel");
-    for (int i = 0; i < runs; ++i) {
-        const Run m = Measure(here + "probe_minimal");
-        const Run v = Measure(here + "probe_virel");
-        minimalMs.push_back(m.ms);
-        virelMs.push_back(v.ms);
-        minimalKiB.push_back(m.peakKiB);
-        virelKiB.push_back(v.peakKiB);
+
+    const bench::PrivateDisplay display;
+    if (display.name().empty()) {
+        std::fprintf(stderr, "bench_startup: Xvfb did not start\n");
+        return 1;
     }
-    const double mMs = bench::Median(minimalMs), vMs = bench::Median(virelMs);
-    const long mKiB = bench::Median(minimalKiB), vKiB = bench::Median(virelKiB);
-    std::printf("start-up to first frame, median of %d runs each\n", runs);
-    std::printf("  minimal Qt window: %7.1f ms   peak %6.1f MiB\n", mMs, mKiB / 1024.0);
-    std::printf("  VIREL:             %7.1f ms   peak %6.1f MiB\n", vMs, vKiB / 1024.0);
-    std::printf("  ratio %.2fx in time (goal <= 1.15x), %+.1f MiB in memory (goal <= +8 MiB)\n", vMs / mMs,
-                (vKiB - mKiB) / 1024.0);
+    char scratchName[] = "/tmp/virel-bench-startup-XXXXXX";
+    if (!mkdtemp(scratchName)) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path scratch = scratchName;
+    const fs::path prefix = scratch / "prefix";
+    // The desktop's folder for sockets and such, private to the user as a session's is.
+    const fs::path runtime = scratch / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    {
+        Environment env(display.name(), scratch.string(), runtime.string());
+        const pid_t pid = Spawn({VIREL_CMAKE, "--install", VIREL_BUILD_DIR, "--prefix", prefix.string()}, env.get(), -1);
+        int status = 1;
+        if (!pid || waitpid(pid, &status, 0) != pid || status != 0) {
+            std::fprintf(stderr, "bench_startup: cmake --install failed\n");
+            fs::remove_all(scratch);
+            return 1;
+        }
+    }
+    const std::string installed = (prefix / VIREL_INSTALL_GAMESDIR).string();
+    const std::string probe = here + "probe_virel";
+    const fs::path laterHome = scratch / "later";
+    fs::create_directories(laterHome);
+    Environment laterEnv(display.name(), laterHome.string(), runtime.string());
+    const fs::path playerFolder = fs::path(".local/share/virel");
+
+    // The later start's player has made their folder at a start of their own.
+    if (!fs::is_directory(laterHome / playerFolder) &&
+        FolderInPlace(installed + "/virel", laterEnv.get(), laterHome / playerFolder).peakKiB == 0) {
+        std::fprintf(stderr, "bench_startup: the installed game made no player's folder\n");
+        fs::remove_all(scratch);
+        return 1;
+    }
+
+    Series minimal{"minimal Qt window:", {}, {}};
+    Series local{"VIREL, local build:", {}, {}};
+    Series later{"later start:", {}, {}};
+    Series first{"first start (fresh HOME):", {}, {}};
+    Series folder{"first start, player's folder made:", {}, {}};
+    // Warm the file cache for all of them.
+    FirstFrame({here + "probe_minimal"}, laterEnv.get());
+    FirstFrame({probe}, laterEnv.get());
+    FirstFrame({probe, installed}, laterEnv.get());
+    int homes = 0;
+    for (int i = 0; i < runs; ++i) {
+        minimal.add(FirstFrame({here + "probe_minimal"}, laterEnv.get()));
+        local.add(FirstFrame({probe}, laterEnv.get()));
+        {
+            const fs::path home = FreshHome(scratch, homes++);
+            Environment env(display.name(), home.string(), runtime.string());
+            first.add(FirstFrame({probe, installed}, env.get()));
+            fs::remove_all(home);
+        }
+        later.add(FirstFrame({probe, installed}, laterEnv.get()));
+        {
+            const fs::path home = FreshHome(scratch, homes++);
+            Environment env(display.name(), home.string(), runtime.string());
+            folder.add(FolderInPlace(installed + "/virel", env.get(), home / playerFolder));
+            fs::remove_all(home);
+        }
+    }
+    fs::remove_all(scratch);
+
+    std::printf("start-up to the first frame, private Xvfb %s, median (min-max) of %d alternating runs each\n",
+                display.name().c_str(), runs);
+    minimal.print();
+    local.print();
+    std::printf("  ratio %.2fx in time (goal <= 1.15x), %+.1f MiB in memory (goal <= +8 MiB)\n",
+                local.medianMs() / minimal.medianMs(), (local.medianKiB() - minimal.medianKiB()) / 1024.0);
+    std::printf("installed game (cmake --install into a scratch prefix):\n");
+    later.print();
+    first.print();
+    std::printf("  first start against later: %.2fx in time (goal <= 1.10x), %+.1f MiB in memory (goal <= +2 MiB)\n",
+                first.medianMs() / later.medianMs(), (first.medianKiB() - later.medianKiB()) / 1024.0);
+    folder.print();
     return 0;
 }
