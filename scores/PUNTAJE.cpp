@@ -103,14 +103,18 @@ void PUNTAJE::Text1_KeyPress(int KeyAscii)
     if (KeyAscii != KeyEnter)
         return;
     // One game stores at most one row, however many Enters arrive before the window is gone.
-    if (stored_)
+    if (stored_ || storing_)
         return;
-    stored_ = true;
-    Store();
-    close();
+    storing_ = true;
+    stored_ = Store();
+    storing_ = false;
+    // A store that failed keeps the window and the name as typed, so that the player can press
+    // Enter again once the other copy of the game has let go of the list or the disk has room.
+    if (stored_)
+        close();
 }
 
-void PUNTAJE::Store()
+bool PUNTAJE::Store()
 {
     try {
         const QString name = NameToStore(Text1->text());
@@ -118,9 +122,10 @@ void PUNTAJE::Store()
         AddScore(database, name, score_);
     } catch (const DatabaseError& error) {
         ShowDatabaseError(dialogs_, CannotStoreName, error, settings_.SupportPhone);
-        return;
+        return false;
     }
     dialogs_.MsgBox(QStringLiteral("NOMBRE REGISTRADO !"), vbInformation, QStringLiteral("BUEN JUGADOR"));
+    return true;
 }
 
 void PUNTAJE::Timer1_Timer()

@@ -32,7 +32,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void Store();
+    // True when the row is stored; a failure has been said.
+    bool Store();
 
     QString programFolder_;
     const Settings& settings_;
@@ -43,6 +44,7 @@ private:
     HeldDialogs dialogs_; // our own timers wait while a box of ours is open
     Timer Timer1;
     bool stored_ = false;
+    bool storing_ = false; // an Enter while a box of the store is open belongs to that store
 
     std::array<QLabel*, 2> Label1{};
     QLineEdit* Text1 = nullptr;

@@ -110,6 +110,8 @@ private slots:
     void enterBeforeTheCloseSoonTimerStoresNothing();
     void failuresAreReportedAndLeaveTheFileAsItWas_data();
     void failuresAreReportedAndLeaveTheFileAsItWas();
+    void aStoreThatFailedIsStoredAtTheNextEnter_data();
+    void aStoreThatFailedIsStoredAtTheNextEnter();
     void listsMostPointsFirstAndHoldsTheFileOnlyWhileOpen();
     void readsOnlyTheRowsItShows();
     void emptyTableShowsAnEmptyGrid();
@@ -459,7 +461,10 @@ void ScoreWindowsTest::missingFileWithTheRealClock()
 void ScoreWindowsTest::enterBeforeTheCloseSoonTimerStoresNothing()
 {
     Run run;
-    WhenShown([&](QDialog& window) { TypeAndEnter(window, QStringLiteral("RAPIDO")); });
+    WhenShown([&](QDialog& window) {
+        TypeAndEnter(window, QStringLiteral("RAPIDO"));
+        run.manualClock.advance(40ms);
+    });
     Watchdog watchdog;
     run.puntaje(45);
 
@@ -554,14 +559,22 @@ void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas()
     }
     const QByteArray before = FileBytes(path);
 
+    bool openAfterFailure = false;
+    QString nameAfterFailure;
     WhenShown([&](QDialog& window) {
         if (spoil == Spoil::Vanished)
             QVERIFY(QFile::remove(path));
         TypeAndEnter(window, QStringLiteral("CARLA"));
+        openAfterFailure = window.isVisible();
+        nameAfterFailure = Text1(window).text();
+        window.close(); // the close box
     });
     Watchdog watchdog;
     run.puntaje(50);
     QVERIFY(!watchdog.fired);
+    // The game's score is not lost: the window waits for another Enter with the name as typed.
+    QVERIFY(openAfterFailure);
+    QCOMPARE(nameAfterFailure, QStringLiteral("CARLA"));
     QVERIFY(!run.dialogs.saw(Stored));
     QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
     const auto& box = run.dialogs.boxes[0];
@@ -598,6 +611,60 @@ void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas()
         QCOMPARE(listed, (QStringList{QStringLiteral("ANA|40"), QStringLiteral("BETO|35")}));
     }
     QCOMPARE(FileBytes(path), before);
+}
+
+void ScoreWindowsTest::aStoreThatFailedIsStoredAtTheNextEnter_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another copy of the game holds the list") << false << QStringLiteral("OTRO PROGRAMA ESTÁ USANDO LA BASE DE DATOS");
+    QTest::newRow("the disk is full") << true << QStringLiteral("EL DISCO ESTÁ LLENO");
+}
+
+void ScoreWindowsTest::aStoreThatFailedIsStoredAtTheNextEnter()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
+    Run run;
+    const QString path = run.folder.database();
+    QString why;
+    std::unique_ptr<Mount> mount;
+    if (fullDisk) {
+        mount = Mount::Tmpfs(run.folder.path(), QStringLiteral("size=64k"), &why);
+        if (!mount)
+            QSKIP(qPrintable(why));
+    }
+    MakeScoreDatabase(path, {{QStringLiteral("ANA"), 40}});
+    auto other = std::make_unique<LockHolder>(path);
+    if (fullDisk) {
+        other.reset();
+        FillUp(run.folder.path());
+    } else {
+        QVERIFY(other->holding());
+    }
+
+    QStringList boxesAfterFirstEnter;
+    bool closedBySecondEnter = false;
+    WhenShown([&](QDialog& window) {
+        TypeAndEnter(window, QStringLiteral("CARLA"));
+        boxesAfterFirstEnter = run.dialogs.shown;
+        if (!window.isVisible())
+            return;
+        // The other copy closes its list, or the player makes room on the disk.
+        other.reset();
+        QFile::remove(run.folder.path() + QStringLiteral("/filler"));
+        QTest::keyClick(&Text1(window), Qt::Key_Return);
+        closedBySecondEnter = !window.isVisible();
+    });
+    Watchdog watchdog;
+    run.puntaje(50);
+
+    QVERIFY(!watchdog.fired);
+    QCOMPARE(boxesAfterFirstEnter.size(), 1);
+    QVERIFY2(boxesAfterFirstEnter[0].contains(reason), qPrintable(boxesAfterFirstEnter[0]));
+    QVERIFY(closedBySecondEnter);
+    QCOMPARE(run.dialogs.boxes.back().prompt, Stored);
+    QCOMPARE(ListedByTool(path), (QStringList{QStringLiteral("CARLA|50"), QStringLiteral("ANA|40")}));
 }
 
 void ScoreWindowsTest::listsMostPointsFirstAndHoldsTheFileOnlyWhileOpen()
