@@ -82,11 +82,4 @@ QString FittedName(const QString& before, const QString& after, int& cursor)
     return head + inserted + tail;
 }
 
-QValidator::State NameValidator::validate(QString& input, int& pos) const
-{
-    input = FittedName(accepted_, input, pos);
-    accepted_ = input;
-    return Acceptable;
-}
-
 } // namespace virel

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QValidator>
 
 namespace virel {
 
@@ -12,15 +11,5 @@ qsizetype CharacterCount(const QString& text);
 // (below U+0020, and U+007F), and at most `NameMaxLength` characters, an insertion that does not
 // fit cut at a character, never the text around it. `cursor` follows the edit.
 QString FittedName(const QString& before, const QString& after, int& cursor);
-
-// Applies FittedName to every edit of the box it is set on, typed, pasted or dropped.
-class NameValidator final : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int& pos) const override;
-
-private:
-    mutable QString accepted_; // what the box holds now
-};
 
 } // namespace virel

@@ -2,7 +2,7 @@
 
 #include "DatabaseError.h"
 #include "DesignLabel.h"
-#include "NameBox.h"
+#include "NameValidator.h"
 #include "NameRule.h"
 #include "ScoreDatabase.h"
 #include "ScoreMessages.h"

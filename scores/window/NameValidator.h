@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QValidator>
+
+namespace virel {
+
+// Applies FittedName to every edit of the box it is set on, typed, pasted or dropped.
+class NameValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override;
+
+private:
+    mutable QString accepted_; // what the box holds now
+};
+
+} // namespace virel
