@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <vector>
 
 namespace virel {
 
@@ -15,7 +14,7 @@ public:
     virtual ~Clock() = default;
     virtual Micros now() const = 0;
 
-    // A manual clock serves the ticks of the services on it as it moves; a real one has nothing to do.
+    // A test clock serves the ticks of the services on it as it moves; a real one has nothing to do.
     virtual void attach(TimerService&) {}
     virtual void detach(TimerService&) {}
 };
@@ -23,24 +22,6 @@ public:
 class SteadyClock final : public Clock {
 public:
     Micros now() const override;
-};
-
-// Time that stands still until a test moves it. Moving it serves every tick of every attached
-// service at the moment it falls due, one at a time, as a real run with instant handlers would.
-class ManualClock final : public Clock {
-public:
-    Micros now() const override { return now_; }
-    void attach(TimerService& service) override;
-    void detach(TimerService& service) override;
-
-    void advance(std::chrono::milliseconds by) { advanceTo(now_ + by); }
-    void advanceTo(Micros until);
-    // Time passes inside a handler that holds the thread: nothing is served meanwhile.
-    void spend(std::chrono::milliseconds by) { now_ += by; }
-
-private:
-    Micros now_{0};
-    std::vector<TimerService*> services_;
 };
 
 } // namespace virel

@@ -4,6 +4,7 @@
 #include "AboutBox.h"
 #include "DesignPalette.h"
 #include "Fixtures.h"
+#include "ManualClock.h"
 #include "MEJORES.h"
 #include "MemoryWindow.h"
 #include "MessageBox.h"

@@ -2,6 +2,7 @@
 // entry window with its score, and the score windows' boxes keep the main window's timers still.
 #include "AppDialogs.h"
 #include "Fixtures.h"
+#include "ManualClock.h"
 #include "Memory.h"
 #include "ModalWindows.h"
 

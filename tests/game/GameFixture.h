@@ -2,7 +2,7 @@
 
 // A game on a manual clock, with scripted pad picks and fakes that record what the player
 // would see and hear.
-#include "Clock.h"
+#include "ManualClock.h"
 #include "Memory.h"
 #include "RecordingDialogs.h"
 #include "Settings.h"

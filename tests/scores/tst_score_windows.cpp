@@ -3,6 +3,7 @@
 #include "BestPlayersModel.h"
 #include "DesignPalette.h"
 #include "Fixtures.h"
+#include "ManualClock.h"
 #include "MEJORES.h"
 #include "ModalWindows.h"
 #include "PUNTAJE.h"

@@ -1,6 +1,6 @@
 // The timer rules the game's chain of timers depends on, checked on a manual clock.
-#include "Clock.h"
 #include "Dialogs.h"
+#include "ManualClock.h"
 #include "TimerService.h"
 
 #include <QTest>
