@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "MemoryWindow.h"
 #include "MessageBox.h"
+#include "NoCoreDumps.h"
 #include "QtTimerDriver.h"
 #include "SdlCuePlayer.h"
 #include "TimerService.h"
@@ -26,7 +27,8 @@ public:
     int run();
 
 private:
-    FontWarmUp fonts_; // first: it runs while the application connects to the display
+    NoCoreDumps noCores_; // before anything reads the password
+    FontWarmUp fonts_; // next: it runs while the application connects to the display
     QApplication app_;
     StartFiles files_;
     SteadyClock clock_;
