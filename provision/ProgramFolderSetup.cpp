@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -63,7 +65,7 @@ void WriteAll(int fd, const QByteArray& bytes, const std::string& path)
 
 // Adds lines at the end of the settings file and leaves every byte before them as it was, so a
 // person's own lines and comments stay as they wrote them. Durable before it returns.
-void Append(const std::string& path, QByteArray lines)
+void Append(const std::string& path, const QByteArray& lines)
 {
     const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -75,12 +77,17 @@ void Append(const std::string& path, QByteArray lines)
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         throw std::runtime_error(path + " is not a plain file");
-    char last = '\n';
-    if (info.st_size > 0 && ::pread(fd, &last, 1, info.st_size - 1) != 1)
-        Fail("cannot read " + path);
-    if (last != '\n' && last != '\r')
-        lines.prepend('\n');
-    WriteAll(fd, lines, path);
+    // Written in the file's own encoding, after a line end of its own.
+    const auto bytesAt = [&](off_t at, qsizetype count) {
+        QByteArray bytes(count, Qt::Uninitialized);
+        if (count > 0 && ::pread(fd, bytes.data(), static_cast<std::size_t>(count), at) != count)
+            Fail("cannot read " + path);
+        return bytes;
+    };
+    const qsizetype edge = static_cast<qsizetype>(std::min<off_t>(info.st_size, 2));
+    const QByteArray start = bytesAt(0, edge);
+    const QByteArray end = bytesAt(info.st_size - edge, edge);
+    WriteAll(fd, LinesToAppend(start, end, info.st_size, lines), path);
     if (::fsync(fd) != 0)
         Fail("cannot write " + path);
 }

@@ -29,9 +29,9 @@ Settings Settings::Load(const QString& playerFolder, const QString& defaultsFold
 {
     const SettingsValues player = ReadFolder(playerFolder);
     const SettingsValues defaults = ReadFolder(defaultsFolder);
+    // A key the player wrote is theirs even when empty: that is how a player blanks a default.
     const auto layered = [&](const char* key) {
-        const QString own = Value(player, key);
-        return own.isEmpty() ? Value(defaults, key) : own;
+        return player.contains(QString::fromLatin1(key)) ? Value(player, key) : Value(defaults, key);
     };
     return {layered(SupportPhoneKey), layered(ContactEmailKey), Value(player, DatabasePasswordKey)};
 }

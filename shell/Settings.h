@@ -15,8 +15,8 @@ struct Settings {
     static Settings Load(const QString& programFolder);
 
     // The installed game: the phone and the e-mail key by key from the player's file, and,
-    // where it lacks one or leaves it empty, from the defaults folder's file, which an
-    // administrator sets once for everybody. The password only ever comes from the player's
+    // where it lacks the key, from the defaults folder's file, which an administrator sets once
+    // for everybody; a key the player's file gives empty stays empty. The password only ever comes from the player's
     // file: the defaults never supply one.
     static Settings Load(const QString& playerFolder, const QString& defaultsFolder);
 };

@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QStringView>
 
 #include <algorithm>
+#include <optional>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -36,11 +39,12 @@ bool IsPlainFile(const struct stat& info)
     return S_ISREG(info.st_mode);
 }
 
-// The file's first `limit` bytes, cut after the last line end when more follows; nothing when
-// it is not a plain file. Anything else is never opened, and the open does not wait, so that a
-// pipe or device put in its place meanwhile is turned away by the second check.
-QByteArray ReadHead(const QString& path, qint64 limit)
+// The file's first `limit` bytes, and whether more follows; nothing when it is not a plain
+// file. Anything else is never opened, and the open does not wait, so that a pipe or device put
+// in its place meanwhile is turned away by the second check.
+QByteArray ReadHead(const QString& path, qint64 limit, bool& more)
 {
+    more = false;
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     if (::stat(name.constData(), &info) != 0 || !IsPlainFile(info))
@@ -62,11 +66,32 @@ QByteArray ReadHead(const QString& path, qint64 limit)
             break;
         size += got;
     }
-    if (size > limit) {
-        const qsizetype lineEnd = std::max(bytes.lastIndexOf('\n', limit - 1), bytes.lastIndexOf('\r', limit - 1));
-        size = lineEnd + 1;
-    }
-    bytes.truncate(size);
+    more = size > limit;
+    bytes.truncate(std::min(size, limit));
+    return bytes;
+}
+
+const QByteArray Utf8Mark("\xEF\xBB\xBF");
+const QByteArray Utf16LEMark("\xFF\xFE");
+const QByteArray Utf16BEMark("\xFE\xFF");
+
+// The UTF-16 encoding a file's first bytes announce.
+std::optional<QStringConverter::Encoding> Utf16Encoding(const QByteArray& start)
+{
+    if (start.startsWith(Utf16LEMark))
+        return QStringConverter::Utf16LE;
+    if (start.startsWith(Utf16BEMark))
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
+// The text as UTF-8, without its byte order mark.
+QByteArray AsUtf8(QByteArray bytes)
+{
+    if (const auto utf16 = Utf16Encoding(bytes))
+        return QString(QStringDecoder(*utf16, QStringDecoder::Flag::Stateless)(QByteArrayView(bytes).sliced(2))).toUtf8();
+    if (bytes.startsWith(Utf8Mark))
+        bytes.remove(0, Utf8Mark.size());
     return bytes;
 }
 
@@ -95,7 +120,9 @@ QString Value(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == backslash && i + 1 < text.size() && (text[i + 1] == backslash || text[i + 1] == quote))
             ++i;
-        value += text[i];
+        // A NUL or an escape would cut or garble what the screen and a screen reader give.
+        if (text[i].category() != QChar::Other_Control)
+            value += text[i];
     }
     if (value.startsWith(QLatin1String("@@")))
         value.remove(0, 1);
@@ -113,25 +140,57 @@ void ReadLine(QStringView line, SettingsValues& values)
         return;
     const QStringView key = WithoutBlanks(line.first(equals));
     if (!key.isEmpty())
-        values.insert(key.toString(), Value(WithoutBlanks(line.sliced(equals + 1))));
+        values.insert(key, Value(WithoutBlanks(line.sliced(equals + 1))));
 }
 
 } // namespace
 
+void SettingsValues::insert(QStringView key, const QString& value)
+{
+    byKey_.insert(key.toString().toCaseFolded(), value);
+}
+
+bool SettingsValues::contains(QStringView key) const
+{
+    return byKey_.contains(key.toString().toCaseFolded());
+}
+
+QString SettingsValues::value(QStringView key) const
+{
+    return byKey_.value(key.toString().toCaseFolded());
+}
+
 SettingsValues ReadSettingsFile(const QString& path)
 {
-    // A byte order mark at the start is skipped by the decoding.
-    const QString text = QString::fromUtf8(ReadHead(path, SettingsFileLimit));
+    bool more = false;
+    QByteArray text = AsUtf8(ReadHead(path, SettingsFileLimit, more));
+    if (more) // the last line may go on beyond what was read
+        text.truncate(std::max(text.lastIndexOf('\n'), text.lastIndexOf('\r')) + 1);
+    // Line ends are found in the bytes, where no UTF-8 sequence holds a CR or an LF, so that a
+    // line is measured before it is decoded.
     SettingsValues values;
     qsizetype start = 0;
     while (start < text.size()) {
         qsizetype end = start;
-        while (end < text.size() && text[end] != QLatin1Char('\n') && text[end] != QLatin1Char('\r'))
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
             ++end;
-        ReadLine(QStringView(text).sliced(start, end - start), values);
+        if (end - start <= SettingsLineLimit)
+            ReadLine(QString::fromUtf8(QByteArrayView(text).sliced(start, end - start)), values);
         start = end + 1;
     }
     return values;
+}
+
+QByteArray LinesToAppend(const QByteArray& start, const QByteArray& end, qint64 size, const QByteArray& lines)
+{
+    const auto utf16 = Utf16Encoding(start);
+    const QByteArray lineEnd = utf16 ? QStringEncoder(*utf16)(QStringLiteral("\n")) : QByteArray("\n");
+    const QByteArray carriage = utf16 ? QStringEncoder(*utf16)(QStringLiteral("\r")) : QByteArray("\r");
+    const qint64 empty = utf16 ? 2 : 0; // a mark alone holds no line
+    QByteArray added = utf16 ? QByteArray(QStringEncoder(*utf16)(QString::fromUtf8(lines))) : lines;
+    if (size > empty && !end.endsWith(lineEnd) && !end.endsWith(carriage))
+        added.prepend(lineEnd);
+    return added;
 }
 
 } // namespace virel

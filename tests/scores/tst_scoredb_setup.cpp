@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -63,6 +64,10 @@ private slots:
     void aLooseSettingsFileIsRestricted();
     void theBuildStepPrintsNoPassword();
     void aPersonsLinesAreKeptAndReadAsWritten();
+    void aKeyThePersonWroteIsNeverAddedAgain_data();
+    void aKeyThePersonWroteIsNeverAddedAgain();
+    void aUtf16FileGetsItsMissingKeysInUtf16_data();
+    void aUtf16FileGetsItsMissingKeysInUtf16();
 };
 
 void ScoreDbSetupTest::anEmptyFolderGetsSettingsAndAnEmptyDatabase()
@@ -199,6 +204,61 @@ void ScoreDbSetupTest::aPersonsLinesAreKeptAndReadAsWritten()
     QCOMPARE(settings.SupportPhone, QStringLiteral("+34 555 0100, ext. 22; de 9 a 18 h"));
     QCOMPARE(settings.ContactEmail, QString::fromLatin1(scoredb::ExampleContactEmail));
     QCOMPARE(settings.DatabasePassword, QStringLiteral("A,B;C"));
+    OpenScoreDatabase(folder.path(), settings.DatabasePassword);
+}
+
+void ScoreDbSetupTest::aKeyThePersonWroteIsNeverAddedAgain_data()
+{
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("email");
+    QTest::newRow("a setting the administrator emptied")
+        << QByteArray("SupportPhone=\nContactEmail=\"\"\nDatabasePassword=MIPROPIACL\n") << "" << "";
+    QTest::newRow("keys in another letter case")
+        << QByteArray("supportphone=1\nCONTACTEMAIL=e@example.org\ndatabasepassword=MIPROPIACL\n") << "1" << "e@example.org";
+}
+
+// The file stays byte for byte as written: no example line below the person's own.
+void ScoreDbSetupTest::aKeyThePersonWroteIsNeverAddedAgain()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QString, phone);
+    QFETCH(QString, email);
+    ProgramFolder folder;
+    WriteIni(folder, written);
+    const auto outcome = scoredb::SetUpProgramFolder(folder.path());
+    QVERIFY(outcome.databaseCreated);
+    QVERIFY2(!outcome.settingsWritten, "a line was added to the administrator's settings");
+    QCOMPARE(QString::fromUtf8(FileBytes(Ini(folder))), QString::fromUtf8(written));
+    const Settings settings = Settings::Load(folder.path());
+    QCOMPARE(settings.SupportPhone, phone);
+    QCOMPARE(settings.ContactEmail, email);
+    OpenScoreDatabase(folder.path(), QStringLiteral("MIPROPIACL"));
+}
+
+void ScoreDbSetupTest::aUtf16FileGetsItsMissingKeysInUtf16_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("little-endian") << int(QStringConverter::Utf16LE) << QByteArray("\xFF\xFE");
+    QTest::newRow("big-endian") << int(QStringConverter::Utf16BE) << QByteArray("\xFE\xFF");
+}
+
+// Lines added in another encoding would be lost to the reader, the new password with them.
+void ScoreDbSetupTest::aUtf16FileGetsItsMissingKeysInUtf16()
+{
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, mark);
+    ProgramFolder folder;
+    const QByteArray written = mark + QStringEncoder(QStringConverter::Encoding(encoding))(QStringLiteral("SupportPhone=Espa\u00F1a"));
+    WriteIni(folder, written);
+    QVERIFY(scoredb::SetUpProgramFolder(folder.path()).databaseCreated);
+    QVERIFY(FileBytes(Ini(folder)).startsWith(written));
+    const Settings settings = Settings::Load(folder.path());
+    QCOMPARE(settings.SupportPhone, QStringLiteral("Espa\u00F1a"));
+    QCOMPARE(settings.ContactEmail, QString::fromLatin1(scoredb::ExampleContactEmail));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{10}$")).match(settings.DatabasePassword).hasMatch(),
+             "the new password is read back");
     OpenScoreDatabase(folder.path(), settings.DatabasePassword);
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,6 +46,11 @@ QByteArray Sized(const QByteArray& head, qsizetype size, const QByteArray& tail)
     return head + "; " + QByteArray(fill - 3, 'x') + '\n' + tail;
 }
 
+QByteArray ToUtf16(const QByteArray& utf8, QStringConverter::Encoding encoding)
+{
+    return QStringEncoder(encoding)(QString::fromUtf8(utf8));
+}
+
 void CompareSettings(const Settings& settings, const QString& phone, const QString& email, const QString& password)
 {
     QCOMPARE(settings.SupportPhone, phone);
@@ -61,6 +67,8 @@ class SettingsTest : public QObject {
 private slots:
     void valuesReadAsWritten_data();
     void valuesReadAsWritten();
+    void oddFilesStillGiveTheirSettings_data();
+    void oddFilesStillGiveTheirSettings();
     void filesTheBuildWroteReadTheSame_data();
     void filesTheBuildWroteReadTheSame();
     void onlyAPlainFileIsRead_data();
@@ -94,8 +102,8 @@ void SettingsTest::valuesReadAsWritten_data()
         << "C:\\temp\\x41" << "a \"b\" \\ c" << "A\\B\\C";
     QTest::newRow("an at sign as written, a doubled leading one halved")
         << QByteArray("SupportPhone=@555\nContactEmail=@@soporte@example.org\n") << "@555" << "@soporte@example.org" << "";
-    QTest::newRow("keys match exactly")
-        << QByteArray("SupportPhone=2\nsupportphone=1\nContact Email=x\nDatabasePassword2=P\n") << "2" << "" << "";
+    QTest::newRow("keys match whatever their letter case, but exactly otherwise")
+        << QByteArray("SupportPhone=2\nsupportphone=1\nContact Email=x\nDatabasePassword2=P\n") << "1" << "" << "";
     QTest::newRow("section headers ignored")
         << QByteArray("[General]\nSupportPhone=1\n[Otra]\nContactEmail=x@example.org\n") << "1" << "x@example.org" << "";
     QTest::newRow("the last of a repeated key counts")
@@ -111,6 +119,53 @@ void SettingsTest::valuesReadAsWritten_data()
 }
 
 void SettingsTest::valuesReadAsWritten()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, phone);
+    QFETCH(QString, email);
+    QFETCH(QString, password);
+    SettingsFolder folder;
+    folder.write(text);
+    CompareSettings(Settings::Load(folder.path()), phone, email, password);
+}
+
+// A file as an administrator's editor may leave it: one huge line, stray control characters,
+// UTF-16, keys in another letter case.
+void SettingsTest::oddFilesStillGiveTheirSettings_data()
+{
+    const QByteArray settings("SupportPhone=1\nContactEmail=e@example.org\nDatabasePassword=ABCDEFGHIJ\n");
+    const qsizetype line = SettingsLineLimit;
+    // A line of `size` bytes that sets the phone to "9", its line end not counted.
+    const auto phoneLine = [](qsizetype size) {
+        const QByteArray start("SupportPhone=9");
+        return start + QByteArray(size - start.size(), ' ');
+    };
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("a comment longer than a line may be, first")
+        << "; " + QByteArray(3 * line, 'x') + '\n' + settings << "1" << "e@example.org" << "ABCDEFGHIJ";
+    QTest::newRow("a line of exactly the longest length is read")
+        << "SupportPhone=1\n" + phoneLine(line) + "\nDatabasePassword=ABCDEFGHIJ\n" << "9" << "" << "ABCDEFGHIJ";
+    QTest::newRow("a line one byte longer is skipped, the lines around it read")
+        << "SupportPhone=1\n" + phoneLine(line + 1) + "\r\nDatabasePassword=ABCDEFGHIJ\n" << "1" << "" << "ABCDEFGHIJ";
+    QTest::newRow("a line too long at the end of the file is skipped")
+        << "SupportPhone=1\n" + phoneLine(line + 1) << "1" << "" << "";
+    QTest::newRow("NUL and other control characters removed from values")
+        << QByteArrayLiteral("SupportPhone=555\t0100\x01\x7f\nContactEmail=a\0b@c\nDatabasePassword=ABC\xC2\x85" "DEFGHIJ\x1b\n")
+        << "5550100" << "ab@c" << "ABCDEFGHIJ";
+    QTest::newRow("UTF-16, little-endian byte order mark")
+        << QByteArray("\xFF\xFE") + ToUtf16(settings + "SupportPhone=Espa\xC3\xB1" "a\r\n", QStringConverter::Utf16LE)
+        << QString::fromUtf8("España") << "e@example.org" << "ABCDEFGHIJ";
+    QTest::newRow("UTF-16, big-endian byte order mark")
+        << QByteArray("\xFE\xFF") + ToUtf16(settings + "SupportPhone=Espa\xC3\xB1" "a\r\n", QStringConverter::Utf16BE)
+        << QString::fromUtf8("España") << "e@example.org" << "ABCDEFGHIJ";
+    QTest::newRow("keys in any letter case")
+        << QByteArray("supportphone=1\nCONTACTEMAIL=e@example.org\nDatabasepassword=ABCDEFGHIJ\n") << "1" << "e@example.org" << "ABCDEFGHIJ";
+}
+
+void SettingsTest::oddFilesStillGiveTheirSettings()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, phone);
@@ -174,7 +229,7 @@ void SettingsTest::onlyAPlainFileIsRead_data()
     QTest::newRow("a line cut by the limit is not read")
         << Shape::PlainFile << Sized("SupportPhone=1\n", limit + 5, password + '\n') << "1" << "";
     QTest::newRow("nothing past the limit is read")
-        << Shape::PlainFile << Sized("SupportPhone=1\n", 50 * limit, password + '\n') << "1" << "";
+        << Shape::PlainFile << Sized("SupportPhone=1\n", 4 * limit, password + '\n') << "1" << "";
 }
 
 void SettingsTest::onlyAPlainFileIsRead()
@@ -237,10 +292,10 @@ void SettingsTest::everyPairIsGivenToOtherReaders()
     SettingsFolder folder;
     QVERIFY(ReadSettingsFile(folder.file()).isEmpty());
     folder.write("[General]\nSupportPhone=1\n; Nota=a\n  # Otra=b\n[Seccion=c]\n= d\nOtra clave = \"x, y\"\nVacia=\n");
-    const SettingsValues expected{{QStringLiteral("SupportPhone"), QStringLiteral("1")},
-                                  {QStringLiteral("Otra clave"), QStringLiteral("x, y")},
-                                  {QStringLiteral("Vacia"), QString()}};
-    QCOMPARE(ReadSettingsFile(folder.file()), expected);
+    const QMap<QString, QString> expected{{QStringLiteral("supportphone"), QStringLiteral("1")},
+                                          {QStringLiteral("otra clave"), QStringLiteral("x, y")},
+                                          {QStringLiteral("vacia"), QString()}};
+    QCOMPARE(ReadSettingsFile(folder.file()).all(), expected);
 }
 
 void SettingsTest::installedGameReadsPlayerThenDefaults_data()
@@ -258,9 +313,12 @@ void SettingsTest::installedGameReadsPlayerThenDefaults_data()
     QTest::newRow("key by key")
         << QByteArray("ContactEmail=ana@example.org\nDatabasePassword=ABCDEFGHIJ\n") << defaults
         << "900 100 200" << "ana@example.org" << "ABCDEFGHIJ";
-    QTest::newRow("an empty value falls back")
+    QTest::newRow("a value the player emptied stays empty")
         << QByteArray("SupportPhone=\nContactEmail=\"\"\nDatabasePassword=ABCDEFGHIJ\n") << defaults
-        << "900 100 200" << "todos@example.org" << "ABCDEFGHIJ";
+        << "" << "" << "ABCDEFGHIJ";
+    QTest::newRow("the player's key in another letter case")
+        << QByteArray("supportphone=555 0100\nCONTACTEMAIL=\ndatabasepassword=ABCDEFGHIJ\n") << defaults
+        << "555 0100" << "" << "ABCDEFGHIJ";
     QTest::newRow("no player's file") << noFile << defaults << "900 100 200" << "todos@example.org" << "";
     QTest::newRow("the defaults never give the password")
         << QByteArray("SupportPhone=555 0100\nDatabasePassword=\n") << defaults << "555 0100" << "todos@example.org" << "";
