@@ -6,7 +6,10 @@
 
 namespace virel {
 
-AppDialogs::AppDialogs(Dialogs& boxes, ScoresContext scores) : boxes_(boxes), scores_(std::move(scores)) {}
+AppDialogs::AppDialogs(Dialogs& boxes, const Settings& settings, ScoresWhenOpen scores)
+    : boxes_(boxes), settings_(settings), scores_(std::move(scores))
+{
+}
 
 void AppDialogs::MsgBox(const QString& prompt, int flags, const QString& title)
 {
@@ -15,17 +18,17 @@ void AppDialogs::MsgBox(const QString& prompt, int flags, const QString& title)
 
 void AppDialogs::ShowNameEntry(Integer score)
 {
-    ShowPUNTAJE(scores_, score);
+    ShowPUNTAJE(scores_(), score);
 }
 
 void AppDialogs::ShowBestPlayers()
 {
-    ShowMEJORES(scores_);
+    ShowMEJORES(scores_());
 }
 
 void AppDialogs::ShowAbout()
 {
-    frmAbout box(scores_.settings.ContactEmail);
+    frmAbout box(settings_.ContactEmail);
     box.exec();
 }
 

@@ -2,6 +2,9 @@
 
 #include "GameDialogs.h"
 #include "ScoreWindows.h"
+#include "Settings.h"
+
+#include <functional>
 
 namespace virel {
 
@@ -9,8 +12,12 @@ namespace virel {
 // when it closes; its message boxes go through `boxes`.
 class AppDialogs final : public GameDialogs {
 public:
-    // `scores` carries the boxes the score windows show their messages through.
-    AppDialogs(Dialogs& boxes, ScoresContext scores);
+    // What a score window needs, asked for as it opens: at a player's first start the player's
+    // folder may still be being made, and the asking waits for it.
+    using ScoresWhenOpen = std::function<ScoresContext()>;
+
+    // `settings` gives the about box its e-mail address.
+    AppDialogs(Dialogs& boxes, const Settings& settings, ScoresWhenOpen scores);
 
     void MsgBox(const QString& prompt, int flags, const QString& title) override;
     void ShowNameEntry(Integer score) override;
@@ -19,7 +26,8 @@ public:
 
 private:
     Dialogs& boxes_;
-    ScoresContext scores_;
+    const Settings& settings_;
+    ScoresWhenOpen scores_;
 };
 
 } // namespace virel

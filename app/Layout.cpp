@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace virel {
 
 Layout FindLayout(const QString& programFolder, const QString& dataHome, const QString& home)
@@ -25,12 +27,25 @@ Layout FindLayout(const QString& programFolder)
 StartFiles PrepareStart(const Layout& layout)
 {
     if (!layout.installed)
-        return {layout, Settings::Load(layout.scoreFolder)};
-    StartFiles start{layout, {}};
-    if (const PlayerFolderOutcome outcome = PreparePlayerFolder(layout.scoreFolder); outcome.fault)
-        start.whyMissing = *outcome.fault;
-    start.settings = Settings::Load(layout.scoreFolder, layout.defaultsFolder);
+        return ReadStart(layout);
+    std::optional<DatabaseError> fault = PreparePlayerFolder(layout.scoreFolder).fault;
+    StartFiles start = ReadStart(layout);
+    if (fault)
+        start.whyMissing = *fault;
     return start;
+}
+
+bool PlayerFolderToMake(const Layout& layout)
+{
+    const QFileInfo folder(layout.scoreFolder);
+    return layout.installed && !folder.exists() && !folder.isSymLink();
+}
+
+StartFiles ReadStart(const Layout& layout)
+{
+    if (!layout.installed)
+        return {layout, Settings::Load(layout.scoreFolder)};
+    return {layout, Settings::Load(layout.scoreFolder, layout.defaultsFolder)};
 }
 
 } // namespace virel

@@ -34,4 +34,12 @@ struct StartFiles {
 // defaults; a folder it cannot make leaves the game playable, and the score windows say why.
 StartFiles PrepareStart(const Layout& layout);
 
+// Whether this start has the player's folder to make: the installed game, and nothing of that
+// name there yet.
+bool PlayerFolderToMake(const Layout& layout);
+
+// What a start finds without making anything: before the player's folder is made, the settings
+// are the defaults, with no password.
+StartFiles ReadStart(const Layout& layout);
+
 } // namespace virel

@@ -10,17 +10,20 @@
 
 namespace virel {
 
-Program::Program(int& argc, char** argv, const QString& programFolder)
+Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFiles::Prepare prepare)
     : app_(argc, argv),
-      files_(PrepareStart(FindLayout(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder))),
-      cues_(files_.layout.cueFolder),
-      dialogs_(boxes_, ScoresContext{files_.layout.scoreFolder, files_.settings, boxes_, clock_, files_.whyMissing})
+      files_(FindLayout(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder), std::move(prepare)),
+      cues_(files_.atStart().layout.cueFolder),
+      dialogs_(boxes_, files_.atStart().settings, [this] {
+          const StartFiles& files = files_.Await();
+          return ScoresContext{files.layout.scoreFolder, files.settings, boxes_, clock_, files.whyMissing};
+      })
 {
     // Docks and task bars match the windows to the desktop entry by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(VIREL_DESKTOP_ID));
     UseDesignStyle();
     fonts_.join();
-    window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, cues_, timeOfDay_, randomness_, files_.settings});
+    window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, cues_, timeOfDay_, randomness_, files_.atStart().settings});
 }
 
 namespace {
@@ -50,8 +53,12 @@ private:
 
 int Program::run()
 {
-    // The sound output is opened once the first frame is on the screen, never before it.
-    new AfterFirstFrame(*window_, [this] { cues_.warmUp(); }); // owned by the window
+    // The player's folder is made, and the sound output opened, once the first frame is on the
+    // screen, never before it.
+    new AfterFirstFrame(*window_, [this] {
+        files_.Make();
+        cues_.warmUp();
+    }); // owned by the window
     window_->show();
     return app_.exec();
 }

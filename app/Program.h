@@ -8,6 +8,7 @@
 #include "MemoryWindow.h"
 #include "MessageBox.h"
 #include "NoCoreDumps.h"
+#include "PlayerFiles.h"
 #include "QtTimerDriver.h"
 #include "SdlCuePlayer.h"
 #include "TimerService.h"
@@ -22,15 +23,15 @@ namespace virel {
 class Program {
 public:
     // The program folder is the one that holds the executable unless one is given; it decides
-    // the layout (Layout.h).
-    Program(int& argc, char** argv, const QString& programFolder = {});
+    // the layout (Layout.h). `prepare` makes and reads the player's files (PlayerFiles.h).
+    Program(int& argc, char** argv, const QString& programFolder = {}, PlayerFiles::Prepare prepare = PrepareStart);
     int run();
 
 private:
     NoCoreDumps noCores_; // before anything reads the password
     FontWarmUp fonts_; // next: it runs while the application connects to the display
     QApplication app_;
-    StartFiles files_;
+    PlayerFiles files_;
     SteadyClock clock_;
     TimerService timers_{clock_};
     QtTimerDriver driver_{timers_};

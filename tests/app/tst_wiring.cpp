@@ -43,7 +43,7 @@ struct Program {
     DatabaseError whyMissing;
     RecordingDialogs boxes;
     SteadyClock steady;
-    AppDialogs windows{boxes, ScoresContext{folder.path(), settings, boxes, steady, whyMissing}};
+    AppDialogs windows{boxes, settings, [this] { return ScoresContext{folder.path(), settings, boxes, steady, whyMissing}; }};
     ManualClock clock;
     TimerService timers{clock};
     HeldGameDialogs held{windows, timers};

@@ -56,6 +56,14 @@ start() {
   done
   fail "no window within a minute: $(cat "$log")"
 }
+# The player's folder is made just after the window is shown, and appears whole.
+made() {
+  for _ in $(seq 600); do
+    [ -d "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "no $1 within a minute"
+}
 stop() {
   kill -0 "$started" 2>/dev/null || fail "the program did not keep running"
   kill "$started" 2>/dev/null || true
@@ -64,8 +72,8 @@ stop() {
 
 # The first start without XDG_DATA_HOME: ~/.local/share/virel, made whole.
 mkdir -p "$work/ana"
-start "$work/ana" && stop
 folder=$work/ana/.local/share/virel
+start "$work/ana" && made "$folder" && stop
 if [ -d "$folder" ]; then
   [ "$(mode "$folder")" = 700 ] || fail "the player's folder has mode $(mode "$folder")"
   [ "$(ls -A "$folder" | tr '\n' ' ')" = "VIREL.ini VIREL.mdb " ] || fail "the player's folder holds: $(ls -A "$folder")"
@@ -93,7 +101,7 @@ fi
 
 # Another player, through XDG_DATA_HOME, gets a password of their own.
 mkdir -p "$work/luis" "$work/luis-data"
-start "$work/luis" "$work/luis-data" && stop
+start "$work/luis" "$work/luis-data" && made "$work/luis-data/virel" && stop
 [ -f "$work/luis-data/virel/VIREL.ini" ] || fail "XDG_DATA_HOME was not used"
 [ -n "${password:-}" ] && [ "$(password_in "$work/luis-data/virel")" = "$password" ] && fail "two players got one password"
 

@@ -1,0 +1,165 @@
+// A player's first start of the installed game, through the program object as main builds it:
+// the window's first frame comes before the player's folder is even begun, and a score window
+// that opens while the folder is still being made waits for it and uses the new score file.
+// The making is held at a gate that the test opens only once the window is waiting.
+// Usage: tst_first_start best|name (the best players window, or a game ending with 40 points).
+// Its own main: the program object owns the application.
+#include "Fixtures.h"
+#include "MemoryWindow.h"
+#include "ModalWindows.h"
+#include "Program.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <utility>
+
+namespace {
+
+int failures = 0;
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "FAIL: %s\n", what);
+        ++failures;
+    }
+}
+
+bool Write(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+// Acts on every window and box as it comes on screen: notes its title, answers it as a player.
+class Player final : public QObject {
+public:
+    QStringList titles;
+    int listedRows = -1;
+    std::function<void()> afterScoreBox; // once the "JUEGO TERMINADO" box is answered
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QDialog*>(watched);
+        if (event->type() != QEvent::Show || !window || !window->isWindow())
+            return false;
+        titles << window->windowTitle();
+        QTimer::singleShot(0, window, [this, window] { answer(*window); });
+        return false;
+    }
+
+private:
+    void answer(QDialog& window)
+    {
+        if (auto* grid = window.findChild<QAbstractItemView*>(QStringLiteral("GRILLA")))
+            listedRows = grid->model()->rowCount();
+        if (window.findChild<QObject*>(QStringLiteral("Text1"))) {
+            virel::test::TypeAndEnter(window, QStringLiteral("JUGADORA"));
+            return;
+        }
+        window.close();
+        if (window.windowTitle() == QLatin1String("JUEGO TERMINADO") && afterScoreBox)
+            std::exchange(afterScoreBox, {})();
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const bool bestPlayers = argc > 1 && std::strcmp(argv[1], "best") == 0;
+    const QTemporaryDir root;
+    const QString program = root.path() + QStringLiteral("/usr/games");
+    const QString data = root.path() + QStringLiteral("/usr/share/games/virel");
+    const QString playerFolder = root.path() + QStringLiteral("/data/virel");
+    if (!QDir().mkpath(program) || !QDir().mkpath(data) || !Write(data + QStringLiteral("/VIREL.ini"), "SupportPhone=555 0199\n")) {
+        std::fprintf(stderr, "FAIL: cannot lay out the installed tree\n");
+        return 1;
+    }
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + QStringLiteral("/data")));
+    qputenv("HOME", QFile::encodeName(root.path()));
+
+    std::atomic<bool> begun{false};
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    virel::Program game(argc, argv, program, [&](const virel::Layout& layout) {
+        begun = true;
+        // Bounded, so that a program that waits for its folder before its window ends the test
+        // with failed checks instead of hanging it.
+        opened.wait_for(std::chrono::seconds(20));
+        return virel::PrepareStart(layout);
+    });
+    const auto openGate = [&] { gate.set_value(); };
+
+    Player player;
+    qApp->installEventFilter(&player);
+    bool painted = false;
+    struct FirstPaint final : QObject {
+        std::function<void()> action;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && qobject_cast<virel::MemoryWindow*>(watched) && action)
+                QTimer::singleShot(0, qApp, std::exchange(action, {}));
+            return false;
+        }
+    } firstPaint;
+    firstPaint.action = [&] {
+        painted = true;
+        Check(!begun, "the player's folder is not begun before the first frame");
+        Check(!QFileInfo::exists(playerFolder), "the first frame comes before the player's folder");
+        virel::MemoryWindow* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* main = qobject_cast<virel::MemoryWindow*>(top))
+                window = main;
+        }
+        virel::test::Watchdog watchdog;
+        if (bestPlayers) {
+            // The gate opens while the window waits.
+            QTimer::singleShot(0, qApp, openGate);
+            window->action(QStringLiteral("BUENOS")).trigger();
+        } else {
+            player.afterScoreBox = [&] { QTimer::singleShot(0, qApp, openGate); };
+            window->memory().Score = 40;
+            window->memory().GAMEFIN();
+        }
+        Check(!watchdog.fired, "every window closed as the player answered it");
+        QCoreApplication::quit();
+    };
+    qApp->installEventFilter(&firstPaint);
+    game.run();
+    Check(painted, "the main window was drawn");
+
+    const QString database = playerFolder + QStringLiteral("/VIREL.mdb");
+    QString password;
+    QFile ini(playerFolder + QStringLiteral("/VIREL.ini"));
+    if (ini.open(QIODevice::ReadOnly))
+        password = QString::fromLatin1(ini.readAll()).section(QLatin1Char('='), 1).trimmed();
+    if (bestPlayers) {
+        Check(player.titles == QStringList{QStringLiteral("  LOS MEJORES JUGADORES")}, "the best players window opens, with no box before it");
+        Check(player.listedRows == 0, "it lists the new, empty score file");
+    } else {
+        Check(player.titles == (QStringList{QStringLiteral("JUEGO TERMINADO"), QStringLiteral("BUEN PUNTAJE"), QStringLiteral("BUEN JUGADOR")}),
+              "the score, the name entry and the stored name's box, and no other box");
+        Check(virel::test::ListedByTool(database, password.toLatin1()) == QStringList{QStringLiteral("JUGADORA|40")},
+              "the new score file holds the row");
+    }
+    if (failures == 0)
+        std::printf("a score window waits for the player's folder made after the first frame\n");
+    else
+        std::fprintf(stderr, "windows and boxes shown: %s\n", qPrintable(player.titles.join(QLatin1String(" / "))));
+    return failures == 0 ? 0 : 1;
+}
