@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
@@ -33,22 +34,6 @@ bool Write(const QString& path, const QByteArray& text)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
 }
-
-// Notes the first box that comes on screen and closes it.
-struct FirstBox final : QObject {
-    QString title;
-    QString text;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* box = qobject_cast<QMessageBox*>(watched);
-        if (event->type() == QEvent::Show && box && title.isEmpty()) {
-            title = box->windowTitle();
-            text = box->text();
-            QTimer::singleShot(0, box, &QWidget::close);
-        }
-        return false;
-    }
-};
 
 } // namespace
 
@@ -83,12 +68,13 @@ int main(int argc, char** argv)
         Check(bestPlayers != nullptr, "the main window has the best players command");
         if (bestPlayers) {
             virel::test::Watchdog watchdog;
-            // The box comes once the player's folder has been tried, which the window waits for.
-            FirstBox box;
-            qApp->installEventFilter(&box);
+            virel::test::WhenShown([&](QDialog& box) {
+                title = box.windowTitle();
+                if (auto* message = qobject_cast<QMessageBox*>(&box))
+                    text = message->text();
+                box.close();
+            });
             bestPlayers->trigger();
-            title = box.title;
-            text = box.text;
             Check(!watchdog.fired, "the best players window closed by itself");
         }
         QCoreApplication::quit();

@@ -7,12 +7,43 @@
 
 namespace virel::test {
 
+namespace {
+
+// Acts once on the next modal window that comes on screen.
+class NextModalWindow final : public QObject {
+public:
+    explicit NextModalWindow(std::function<void(QDialog&)> act) : QObject(qApp), act_(std::move(act))
+    {
+        qApp->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && window && window->isWindow() && window->isModal()) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, window, [act = std::move(act_), window] { act(*window); });
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QDialog&)> act_;
+};
+
+} // namespace
+
 void WhenShown(std::function<void(QDialog&)> act)
 {
-    QTimer::singleShot(0, qApp, [act = std::move(act)] {
-        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY2(window && window->isVisible(), "no window on screen");
-        act(*window);
+    QTimer::singleShot(0, qApp, [act = std::move(act)]() mutable {
+        if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget()); window && window->isVisible()) {
+            act(*window);
+            return;
+        }
+        // The window comes once the program has what it waits for, such as the player's folder at
+        // a first start.
+        new NextModalWindow(std::move(act)); // owned by the application until it acts
     });
 }
 
