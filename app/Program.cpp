@@ -10,20 +10,21 @@
 
 namespace virel {
 
-Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFiles::Prepare prepare)
+Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFiles::Prepare prepare, ProgramEdges* edges)
     : app_(argc, argv),
+      edges_(edges ? *edges : system_),
       files_(FindLayout(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder), std::move(prepare)),
-      cues_(files_.atStart().layout.cueFolder),
-      dialogs_(boxes_, files_.atStart().settings, [this] {
+      dialogs_(edges_.boxes(), files_.atStart().settings, [this] {
           const StartFiles& files = files_.Await();
-          return ScoresContext{files.layout.scoreFolder, files.settings, boxes_, clock_, files.whyMissing};
+          return ScoresContext{files.layout.scoreFolder, files.settings, edges_.boxes(), edges_.clock(), files.whyMissing};
       })
 {
     // Docks and task bars match the windows to the desktop entry by this id.
     QGuiApplication::setDesktopFileName(QStringLiteral(VIREL_DESKTOP_ID));
     UseDesignStyle();
     fonts_.join();
-    window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, cues_, timeOfDay_, randomness_, files_.atStart().settings});
+    window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, edges_.cues(files_.atStart().layout.cueFolder), timeOfDay_,
+                                                                 edges_.randomness(), files_.atStart().settings});
 }
 
 namespace {
@@ -53,11 +54,11 @@ private:
 
 int Program::run()
 {
-    // The player's folder is made, and the sound output opened, once the first frame is on the
+    // The player's folder is made, and the sound output readied, once the first frame is on the
     // screen, never before it.
     new AfterFirstFrame(*window_, [this] {
         files_.Make();
-        cues_.warmUp();
+        edges_.afterFirstFrame();
     }); // owned by the window
     window_->show();
     return app_.exec();

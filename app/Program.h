@@ -2,15 +2,13 @@
 
 #include "AppDialogs.h"
 #include "Chance.h"
+#include "Edges.h"
 #include "FontWarmUp.h"
 #include "Layout.h"
-#include "Clock.h"
 #include "MemoryWindow.h"
-#include "MessageBox.h"
 #include "NoCoreDumps.h"
 #include "PlayerFiles.h"
 #include "QtTimerDriver.h"
-#include "SdlCuePlayer.h"
 #include "TimerService.h"
 
 #include <QApplication>
@@ -23,22 +21,22 @@ namespace virel {
 class Program {
 public:
     // The program folder is the one that holds the executable unless one is given; it decides
-    // the layout (Layout.h). `prepare` makes and reads the player's files (PlayerFiles.h).
-    Program(int& argc, char** argv, const QString& programFolder = {}, PlayerFiles::Prepare prepare = PrepareStart);
+    // the layout (Layout.h). `prepare` makes and reads the player's files (PlayerFiles.h). It runs
+    // on the system's edges unless a test gives its own.
+    Program(int& argc, char** argv, const QString& programFolder = {}, PlayerFiles::Prepare prepare = PrepareStart,
+            ProgramEdges* edges = nullptr);
     int run();
 
 private:
     NoCoreDumps noCores_; // before anything reads the password
     FontWarmUp fonts_; // next: it runs while the application connects to the display
     QApplication app_;
+    SystemEdges system_;
+    ProgramEdges& edges_;
     PlayerFiles files_;
-    SteadyClock clock_;
-    TimerService timers_{clock_};
+    TimerService timers_{edges_.clock()};
     QtTimerDriver driver_{timers_};
     SystemTimeOfDay timeOfDay_;
-    MixedRandomness randomness_;
-    SdlCuePlayer cues_;
-    MessageBoxes boxes_;
     AppDialogs dialogs_;
     HeldGameDialogs held_{dialogs_, timers_};
     std::unique_ptr<MemoryWindow> window_;

@@ -201,9 +201,9 @@ void LayoutTest::aFolderThatCannotBeMadeIsSaidWhenTheScoresAreNeeded()
     SteadyClock clock;
     ShowPUNTAJE(ScoresContext{start.layout.scoreFolder, start.settings, boxes, clock, start.whyMissing}, 40);
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("ERROR EN LA BASE DE DATOS")});
-    QVERIFY2(boxes.boxes.at(0).prompt.contains(QLatin1String("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR")),
-             qPrintable(boxes.boxes.at(0).prompt));
-    QVERIFY(boxes.boxes.at(0).prompt.contains(start.settings.SupportPhone));
+    QVERIFY2(boxes.boxes().at(0).prompt.contains(QLatin1String("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR")),
+             qPrintable(boxes.boxes().at(0).prompt));
+    QVERIFY(boxes.boxes().at(0).prompt.contains(start.settings.SupportPhone));
 }
 
 QTEST_MAIN(LayoutTest)

@@ -1,15 +1,23 @@
-// The program's parts put together as the program does: the game's end reaches the real name
-// entry window with its score, and the score windows' boxes keep the main window's timers still.
-#include "AppDialogs.h"
+// The program as main builds it, over a program folder of its own, with only its edges replaced:
+// a manual clock, pad 1 every time, and a sound output and message boxes that write what the
+// player would hear and see into one record, with the windows that come and go. Each test builds
+// a program of its own (and with it the application), so there is no QApplication here.
 #include "Fixtures.h"
 #include "ManualClock.h"
-#include "Memory.h"
+#include "MemoryWindow.h"
 #include "ModalWindows.h"
+#include "Program.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
+
+#include <functional>
+#include <optional>
 
 using namespace virel;
 using namespace virel::test;
@@ -17,140 +25,281 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const QString Email = QStringLiteral("ayuda@example.org");
+const QString TimeOut = QStringLiteral("FIN DEL JUEGO|DEMASIADO TIEMPO PARA PENSAR  ...|48");
+
 // Pad 1, every time.
 struct AlwaysPadOne final : Randomness {
     void Reseed(float) override {}
     float Next() override { return 0.1f; }
 };
-struct Noon final : TimeOfDay {
-    float SecondsSinceMidnight() const override { return 43200.0f; }
-};
-struct Silence final : CuePlayer {
-    void PlayCue(const QString&) override {}
-};
-struct NoView final : MemoryView {
-    void SetPadColor(int, Rgb) override {}
-    void SetScoreCaption(const QString&) override {}
-    void SetJugarEnabled(bool) override {}
-    void EndProgram() override {}
-};
 
-// The program's services over a program folder of its own; only the main window's timers run on
-// a manual clock.
-struct Program {
-    ProgramFolder folder;
-    Settings settings = TestSettings();
-    DatabaseError whyMissing;
-    RecordingDialogs boxes;
-    SteadyClock steady;
-    AppDialogs windows{boxes, settings, [this] { return ScoresContext{folder.path(), settings, boxes, steady, whyMissing}; }};
-    ManualClock clock;
-    TimerService timers{clock};
-    HeldGameDialogs held{windows, timers};
-    Silence cues;
-    Noon noon;
+struct TestEdges final : ProgramEdges {
+    PlayerRecord seen;
+    ManualClock manual;
     AlwaysPadOne padOne;
-    NoView view;
-    MEMORY game{MemoryServices{timers, held, cues, noon, padOne, settings}, view};
+    RecordingDialogs dialogs{seen};
+    RecordingCues sound{seen};
 
-    explicit Program(DatabaseError why = DatabaseError(DatabaseFault::Missing, 0)) : whyMissing(why) { game.Form_Load(); }
+    Clock& clock() override { return manual; }
+    Randomness& randomness() override { return padOne; }
+    Dialogs& boxes() override { return dialogs; }
+    CuePlayer& cues(const QString&) override { return sound; }
+};
 
+void Write(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(text), text.size());
+}
+
+// The local build's program folder: its settings, and a score database unless told otherwise.
+struct BuildFolder {
+    ProgramFolder folder;
+    explicit BuildFolder(bool database = true)
+    {
+        Write(folder.path() + QStringLiteral("/VIREL.ini"),
+              "SupportPhone=" + QByteArray(Phone) + "\nContactEmail=" + Email.toLatin1() + "\nDatabasePassword=" + Password + "\n");
+        if (database)
+            MakeScoreDatabase(folder.database());
+    }
+};
+
+// The installed game whose first start cannot make the player's folder: a file stands where its
+// data folder should be.
+struct BlockedInstall {
+    QTemporaryDir root;
+    QString program = root.path() + QStringLiteral("/usr/games");
+    BlockedInstall()
+    {
+        const QString data = root.path() + QStringLiteral("/usr/share/games/virel");
+        QVERIFY(QDir().mkpath(program) && QDir().mkpath(data));
+        Write(data + QStringLiteral("/VIREL.ini"), "SupportPhone=" + QByteArray(Phone) + "\n");
+        Write(root.path() + QStringLiteral("/not-a-folder"), "a file");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + QStringLiteral("/not-a-folder")));
+        qputenv("HOME", QFile::encodeName(root.path()));
+    }
+    ~BlockedInstall()
+    {
+        qunsetenv("XDG_DATA_HOME");
+        qunsetenv("HOME");
+    }
+};
+
+// The player at the main window: the game's keys and menu, with the time moved by hand.
+struct Player {
+    MemoryWindow& window;
+    ManualClock& clock;
+
+    MEMORY& game() { return window.memory(); }
+    void choose(const char* command) { window.action(QString::fromLatin1(command)).trigger(); }
+    void press(char digit) { QTest::keyClick(&window, digit); }
+    void waitForAnswerPhase()
+    {
+        for (int ms = 0; ms < 100000 && !(game().LightsDone == True && game().GAMEOVER == False); ++ms)
+            clock.advance(1ms);
+    }
     // Plays rounds of pad 1 until the score is `points`, then presses a wrong pad.
     void playAndMissAt(int points)
     {
-        game.JUGAR_Click();
+        choose("JUGAR");
         for (int round = 1; round < 100; ++round) {
-            for (int ms = 0; ms < 100000 && !(game.LightsDone == True && game.GAMEOVER == False); ++ms)
-                clock.advance(1ms);
+            waitForAnswerPhase();
             for (int press = 0; press < round; ++press) {
-                if (game.Score == points) {
-                    game.Form_KeyPress('2');
+                if (game().Score == points) {
+                    this->press('2');
                     return;
                 }
-                game.Form_KeyPress('1');
+                this->press('1');
             }
             clock.advance(3001ms);
         }
     }
 };
 
+// Builds the program over `programFolder` and the test's edges, runs it, plays `script` at the
+// main window in the event loop's first turn, and leaves.
+void Play(const QString& programFolder, TestEdges& edges, const std::function<void(Player&)>& script)
+{
+    int argc = 1;
+    char name[] = "virel";
+    char* argv[] = {name, nullptr};
+    Program program(argc, argv, programFolder, PrepareStart, &edges);
+    WindowWatch watch(edges.seen);
+    QTimer::singleShot(0, qApp, [&] {
+        MemoryWindow* window = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* main = qobject_cast<MemoryWindow*>(top))
+                window = main;
+        }
+        QVERIFY2(window, "the main window is not on screen");
+        Player player{*window, edges.manual};
+        Watchdog watchdog;
+        script(player);
+        QVERIFY2(!watchdog.fired, "a window stayed open that should have closed");
+        QCoreApplication::quit();
+    });
+    program.run();
+}
+
+// What the record holds from its first line that starts with `from`.
+QStringList From(const QStringList& seen, const QString& from)
+{
+    for (qsizetype i = 0; i < seen.size(); ++i) {
+        if (seen[i].startsWith(from))
+            return seen.mid(i);
+    }
+    return {};
+}
+
 } // namespace
 
 class WiringTest : public QObject {
     Q_OBJECT
 private slots:
-    void aGameAboveThirtyStoresItsScore();
-    void scoreWindowBoxesHoldTheMainWindowsTimers_data();
-    void scoreWindowBoxesHoldTheMainWindowsTimers();
+    void aGameAboveThirtyShowsTheScoreThenApplaudsThenTakesTheName();
+    void theGameWaitsWhileTheDialogsOverItAreOpen_data();
+    void theGameWaitsWhileTheDialogsOverItAreOpen();
+    void boxesKeepTheirIconAndPlace_data();
+    void boxesKeepTheirIconAndPlace();
+    void theAboutBoxGivesTheContactEmail();
     void aPlayersFolderThatCouldNotBeMadeIsSaidAndTheGamePlaysOn();
 };
 
-void WiringTest::aGameAboveThirtyStoresItsScore()
+void WiringTest::aGameAboveThirtyShowsTheScoreThenApplaudsThenTakesTheName()
 {
-    Program program;
-    MakeScoreDatabase(program.folder.database());
+    BuildFolder build;
+    TestEdges edges;
     QString shownScore;
-    bool heldWhileOpen = false;
-    WhenShown([&](QDialog& window) {
-        shownScore = window.findChild<QLabel*>(QStringLiteral("SCORELBL"))->text();
-        heldWhileOpen = program.timers.held();
-        TypeAndEnter(window, QStringLiteral("JUGADORA"));
+    Play(build.folder.path(), edges, [&](Player& player) {
+        WhenShown([&](QDialog& window) {
+            shownScore = window.findChild<QLabel*>(QStringLiteral("SCORELBL"))->text();
+            TypeAndEnter(window, QStringLiteral("JUGADORA"));
+        });
+        player.playAndMissAt(31);
     });
-    Watchdog watchdog;
-    program.playAndMissAt(31);
 
-    QVERIFY(!watchdog.fired);
+    const QStringList seen = From(edges.seen.all(), QStringLiteral("JUEGO TERMINADO"));
+    QCOMPARE(seen, (QStringList{QStringLiteral("JUEGO TERMINADO|TU PUNTAJE ES DE 31|64"), QStringLiteral("cue APLAUSO.wav"),
+                                QStringLiteral("opened BUEN PUNTAJE"), QStringLiteral("BUEN JUGADOR|NOMBRE REGISTRADO !|64"),
+                                QStringLiteral("closed BUEN PUNTAJE")}));
     QCOMPARE(shownScore, QStringLiteral("31"));
-    QVERIFY(heldWhileOpen);
-    QCOMPARE(ListedByTool(program.folder.database()), QStringList{QStringLiteral("JUGADORA|31")});
-    QVERIFY(!program.timers.held());
+    QCOMPARE(ListedByTool(build.folder.database()), QStringList{QStringLiteral("JUGADORA|31")});
 }
 
-void WiringTest::scoreWindowBoxesHoldTheMainWindowsTimers_data()
+void WiringTest::theGameWaitsWhileTheDialogsOverItAreOpen_data()
 {
-    QTest::addColumn<bool>("bestPlayers");
-    QTest::newRow("name entry") << false;
-    QTest::newRow("best players") << true;
+    // The player opens something in the middle of a round and reads for ten seconds; the round
+    // is still there to finish when it closes.
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("database");
+    QTest::addColumn<QStringList>("seenWhileOpen");
+    QTest::newRow("about box") << "ACERCA" << true << QStringList{QStringLiteral("opened  KADRIM"), QStringLiteral("closed  KADRIM")};
+    QTest::newRow("best players") << "BUENOS" << true
+                                  << QStringList{QStringLiteral("opened   LOS MEJORES JUGADORES"), QStringLiteral("closed   LOS MEJORES JUGADORES")};
+    QTest::newRow("best players' missing-file box")
+        << "BUENOS" << false
+        << QStringList{QStringLiteral("FALTA BASE DE DATOS|NO PUEDO MOSTRAR LOS MEJORES ...\r\nLLAME AL ") + QLatin1String(Phone) + QStringLiteral("|16"),
+                       QStringLiteral("opened   LOS MEJORES JUGADORES"), QStringLiteral("closed   LOS MEJORES JUGADORES")};
 }
 
-void WiringTest::scoreWindowBoxesHoldTheMainWindowsTimers()
+void WiringTest::theGameWaitsWhileTheDialogsOverItAreOpen()
 {
-    // No score file: each window says so in a box while it loads.
-    QFETCH(bool, bestPlayers);
-    Program program;
-    bool heldDuringBox = false;
-    program.boxes.whileOpen = [&] { heldDuringBox = program.timers.held(); };
-    Watchdog watchdog;
-    if (bestPlayers)
-        program.game.BUENOS_Click();
-    else
-        program.held.ShowNameEntry(40);
+    QFETCH(QString, command);
+    QFETCH(bool, database);
+    QFETCH(QStringList, seenWhileOpen);
+    BuildFolder build(database);
+    TestEdges edges;
+    qsizetype before = 0;
+    QStringList afterwards;
+    Play(build.folder.path(), edges, [&](Player& player) {
+        const auto read = [&] { player.clock.advance(10s); };
+        edges.dialogs.whileOpen = read;
+        WhenShown([&](QDialog& window) {
+            read();
+            window.close();
+        });
+        player.choose("JUGAR");
+        player.waitForAnswerPhase();
+        player.press('1'); // round 1 done
+        player.clock.advance(3001ms);
+        player.waitForAnswerPhase();
+        player.press('1'); // round 2 half done
+        before = edges.seen.all().size();
+        player.choose(command.toLatin1().constData());
+        edges.dialogs.whileOpen = {};
+        const QStringList during = edges.seen.all().mid(before);
+        player.press('1'); // round 2 done
+        afterwards << QString::number(player.game().Score);
+        QCOMPARE(during, seenWhileOpen);
+    });
+    QVERIFY2(!edges.seen.all().contains(TimeOut), "the game timed out behind a window the player was reading");
+    QCOMPARE(afterwards, QStringList{QStringLiteral("3")});
+}
 
-    QVERIFY(!watchdog.fired);
-    QCOMPARE(program.boxes.titles(), QStringList{QStringLiteral("FALTA BASE DE DATOS")});
-    QVERIFY(heldDuringBox);
-    QVERIFY(!program.timers.held());
+void WiringTest::boxesKeepTheirIconAndPlace_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("flags");
+    QTest::newRow("time-out: exclamation") << "JUGAR" << "FIN DEL JUEGO" << int(vbExclamation);
+    QTest::newRow("farewell: information, above every program's windows") << "SALIR" << "GRACIAS POR USAR ESTE JUEGO"
+                                                                          << int(vbInformation + vbSystemModal);
+}
+
+void WiringTest::boxesKeepTheirIconAndPlace()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(int, flags);
+    BuildFolder build;
+    TestEdges edges;
+    Play(build.folder.path(), edges, [&](Player& player) {
+        player.choose(command.toLatin1().constData());
+        player.waitForAnswerPhase();
+        player.clock.advance(10s); // a game left alone times out
+    });
+    const QStringList titles = edges.dialogs.titles();
+    QVERIFY2(titles.contains(title), qPrintable(QStringLiteral("no box titled ") + title + QStringLiteral("; seen: ") + titles.join(QStringLiteral(", "))));
+    QCOMPARE(edges.dialogs.boxes()[static_cast<std::size_t>(titles.indexOf(title))].flags, flags);
+}
+
+void WiringTest::theAboutBoxGivesTheContactEmail()
+{
+    BuildFolder build;
+    TestEdges edges;
+    QString shown;
+    Play(build.folder.path(), edges, [&](Player& player) {
+        WhenShown([&](QDialog& box) {
+            shown = box.findChild<QLabel*>(QStringLiteral("lblSmtp"))->text();
+            box.close();
+        });
+        player.choose("ACERCA");
+    });
+    QCOMPARE(shown, Email);
 }
 
 void WiringTest::aPlayersFolderThatCouldNotBeMadeIsSaidAndTheGamePlaysOn()
 {
-    // The installed game's first start could not make the player's folder: each game above
-    // thirty says so at the name entry, and the next game plays as the first did.
-    Program program(DatabaseError(DatabaseFault::CannotCreate, 0));
-    Watchdog watchdog;
-    program.playAndMissAt(31);
-    program.playAndMissAt(32);
-
-    QVERIFY(!watchdog.fired);
+    // Each game above thirty says so at the name entry, and the next game plays as the first did.
+    BlockedInstall install;
+    TestEdges edges;
+    Play(install.program, edges, [&](Player& player) {
+        WhenShown([&](QDialog&) { player.clock.advance(1s); }); // the window closes itself
+        player.playAndMissAt(31);
+        WhenShown([&](QDialog&) { player.clock.advance(1s); });
+        player.playAndMissAt(32);
+    });
     QStringList why;
-    for (const auto& box : program.boxes.boxes) {
+    for (const auto& box : edges.seen.boxes()) {
         if (box.title == QLatin1String("ERROR EN LA BASE DE DATOS"))
             why << box.prompt.section(QStringLiteral("\r\n"), 1, 1);
     }
     const QString cannotCreate = QStringLiteral("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR CON SU BASE DE DATOS");
     QCOMPARE(why, (QStringList{cannotCreate, cannotCreate}));
-    QVERIFY(!program.boxes.titles().contains(QStringLiteral("FALTA BASE DE DATOS")));
+    QCOMPARE(edges.dialogs.titles().filter(QStringLiteral("FALTA BASE DE DATOS")), QStringList{});
 }
 
-QTEST_MAIN(WiringTest)
+QTEST_APPLESS_MAIN(WiringTest)
 #include "tst_wiring.moc"

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -56,6 +57,28 @@ Watchdog::Watchdog()
             window->close();
     });
     timer_.start(10000);
+}
+
+WindowWatch::WindowWatch(PlayerRecord& record) : record_(record)
+{
+    qApp->installEventFilter(this);
+}
+
+WindowWatch::~WindowWatch()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool WindowWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* window = qobject_cast<QDialog*>(watched);
+    if (window && window->isWindow() && !event->spontaneous()) {
+        if (event->type() == QEvent::Show)
+            record_.opened(window->windowTitle());
+        else if (event->type() == QEvent::Hide)
+            record_.closed(window->windowTitle());
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QLineEdit& Text1(QDialog& window)

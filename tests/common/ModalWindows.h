@@ -1,5 +1,8 @@
 #pragma once
 
+#include "PlayerRecord.h"
+
+#include <QObject>
 #include <QString>
 #include <QTimer>
 
@@ -23,6 +26,17 @@ public:
 
 private:
     QTimer timer_;
+};
+
+// Writes every window that comes on screen and goes, by its title, into the record, while it lives.
+class WindowWatch final : public QObject {
+public:
+    explicit WindowWatch(PlayerRecord& record);
+    ~WindowWatch() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    PlayerRecord& record_;
 };
 
 // The name entry's text box.

@@ -18,12 +18,9 @@ struct MemoryProbe {
     static void StopGame(MEMORY& memory) { memory.StopGame(); }
 };
 
+using test::PlayerRecord;
+using test::RecordingCues;
 using test::RecordingDialogs;
-
-struct RecordingCues final : CuePlayer {
-    QStringList played;
-    void PlayCue(const QString& name) override { played << name; }
-};
 
 struct ClockTimeOfDay final : TimeOfDay {
     const Clock& clock;
@@ -81,9 +78,10 @@ struct RecordingView final : MemoryView {
 struct Game {
     ManualClock clock;
     TimerService timers{clock};
-    RecordingDialogs dialogs;
+    PlayerRecord seen;
+    RecordingDialogs dialogs{seen};
     HeldGameDialogs held{dialogs, timers};
-    RecordingCues cues;
+    RecordingCues cues{seen};
     ClockTimeOfDay timeOfDay{clock};
     ScriptedPicks picks;
     Settings settings;

@@ -13,6 +13,7 @@ QString NameEntry(int score)
 {
     return QStringLiteral("PUNTAJE|%1").arg(score);
 }
+QString Cue(const char* file) { return QStringLiteral("cue ") + QLatin1String(file); }
 } // namespace
 
 class MemoryTest : public QObject {
@@ -29,8 +30,8 @@ private slots:
     void pressAfterCompleteEntryIsDroppedAndDelaysNextRound();
     void incompleteEntryTimesOut_data();
     void incompleteEntryTimesOut();
-    void wrongPressShowsScoreAndAboveThirtyNameEntry_data();
-    void wrongPressShowsScoreAndAboveThirtyNameEntry();
+    void wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry_data();
+    void wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry();
     void noTimeOutWhileScoreBoxIsOpen();
     void stopGameTwiceEqualsOnce();
     void padLeftLitGoesDarkAtNextGamesFirstLighting();
@@ -52,7 +53,7 @@ void MemoryTest::loadLeavesNoGameAndOnlyTheWatcher()
     g.wait(10000);
     QVERIFY(g.view.lights.isEmpty());
     QCOMPARE(g.view.score, QStringLiteral("0"));
-    QVERIFY(g.dialogs.shown.isEmpty());
+    QVERIFY(g.dialogs.shown().isEmpty());
 }
 
 void MemoryTest::startResetsAndArmsThePresentation()
@@ -106,7 +107,7 @@ void MemoryTest::roundLightsOnePadEvery400ms()
         answer += QString::number(pad);
     }
     QCOMPARE(g.view.lights, expected);
-    QCOMPARE(g.cues.played, tones);
+    QCOMPARE(g.cues.played(), tones);
     QCOMPARE(g.memory.Answer, answer);
     QCOMPARE(g.picks.seeds.size(), pads); // reseeded before every pick
     // The answer phase opens right after the last pad went dark.
@@ -146,7 +147,7 @@ void MemoryTest::correctGameScoresTriangleNumbers()
     }
     QCOMPARE(g.memory.Amount, rounds + 1);
     QCOMPARE(g.memory.Score, rounds * (rounds + 1) / 2);
-    QVERIFY(g.dialogs.shown.isEmpty());
+    QVERIFY(g.dialogs.shown().isEmpty());
 }
 
 void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown_data()
@@ -176,7 +177,7 @@ void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown()
     QCOMPARE(g.memory.Score, score);
     QCOMPARE(g.memory.GAMEOVER != False, over);
     QCOMPARE(g.memory.Entry, entry);
-    QCOMPARE(g.dialogs.shown, over ? QStringList{ScoreBox(0)} : QStringList{});
+    QCOMPARE(g.dialogs.shown(), over ? QStringList{ScoreBox(0)} : QStringList{});
     if (!over) { // the presentation goes on and the press's answer window is cancelled
         g.wait(600);
         QCOMPARE(g.memory.Answer, QStringLiteral("123"));
@@ -232,41 +233,38 @@ void MemoryTest::incompleteEntryTimesOut()
     QCOMPARE(g.memory.GAMEOVER, True);
     QVERIFY(g.view.jugar);
     // A game never ends silently, and a time-out never shows the score or asks for a name.
-    QCOMPARE(g.dialogs.shown, QStringList{TimeOut});
-    QVERIFY(!g.cues.played.contains(QStringLiteral("APLAUSO.wav")));
+    QCOMPARE(g.dialogs.shown(), QStringList{TimeOut});
+    QVERIFY(!g.cues.played().contains(QStringLiteral("APLAUSO.wav")));
 }
 
-void MemoryTest::wrongPressShowsScoreAndAboveThirtyNameEntry_data()
+void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry_data()
 {
+    // What the player sees and hears, in order: the key's tone, the score box, and above thirty
+    // the applause as the name entry opens.
     QTest::addColumn<int>("score");
-    QTest::addColumn<QStringList>("shown");
-    QTest::addColumn<bool>("applause");
-    QTest::newRow("no points") << 0 << QStringList{ScoreBox(0)} << false;
-    QTest::newRow("30 points") << 30 << QStringList{ScoreBox(30)} << false;
-    QTest::newRow("31 points") << 31 << QStringList{ScoreBox(31), NameEntry(31)} << true;
+    QTest::addColumn<QStringList>("seen");
+    QTest::newRow("no points") << 0 << QStringList{Cue("A4.wav"), ScoreBox(0)};
+    QTest::newRow("30 points") << 30 << QStringList{Cue("A4.wav"), ScoreBox(30)};
+    QTest::newRow("31 points") << 31 << QStringList{Cue("A4.wav"), ScoreBox(31), Cue("APLAUSO.wav"), NameEntry(31)};
 }
 
-void MemoryTest::wrongPressShowsScoreAndAboveThirtyNameEntry()
+void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry()
 {
     QFETCH(int, score);
-    QFETCH(QStringList, shown);
-    QFETCH(bool, applause);
+    QFETCH(QStringList, seen);
     Game g;
     g.picks.pads = {2};
     g.memory.JUGAR_Click();
     g.waitForAnswerPhase();
     g.memory.Score = static_cast<Integer>(score);
-    g.cues.played.clear();
+    g.seen.clear();
     g.press(QStringLiteral("4"));
-    QCOMPARE(g.dialogs.shown, shown);
-    // The key's tone comes first, then the applause as the name entry opens.
-    const QStringList heard = applause ? QStringList{"A4.wav", "APLAUSO.wav"} : QStringList{"A4.wav"};
-    QCOMPARE(g.cues.played, heard);
+    QCOMPARE(g.seen.all(), seen);
     QCOMPARE(g.memory.GAMEOVER, True);
     QCOMPARE(g.memory.Score, score);
     QVERIFY(g.view.jugar);
     g.wait(10000);
-    QCOMPARE(g.dialogs.shown, shown);
+    QCOMPARE(g.seen.all(), seen);
 }
 
 void MemoryTest::noTimeOutWhileScoreBoxIsOpen()
@@ -282,7 +280,7 @@ void MemoryTest::noTimeOutWhileScoreBoxIsOpen()
     g.memory.Score = 40;
     g.dialogs.whileOpen = [&g] { g.wait(10000); };
     g.press(QStringLiteral("1")); // wrong
-    QCOMPARE(g.dialogs.shown, (QStringList{ScoreBox(40), NameEntry(40)}));
+    QCOMPARE(g.dialogs.shown(), (QStringList{ScoreBox(40), NameEntry(40)}));
 }
 
 void MemoryTest::stopGameTwiceEqualsOnce()
@@ -299,7 +297,7 @@ void MemoryTest::stopGameTwiceEqualsOnce()
         return QStringList{QString::number(m.GAMEOVER), QString::number(m.LightsDone), QString::number(m.NumOfCalls),
                            QString::number(m.Lit), QString::number(m.Amount), m.Entry, m.Answer, QString::number(m.Score),
                            QString::number(g.view.jugar), QString::number(g.timers.nextDue().has_value() && *g.timers.nextDue() < g.clock.now() + std::chrono::milliseconds(2)),
-                           QString::number(g.dialogs.shown.size())};
+                           QString::number(g.dialogs.shown().size())};
     };
     QCOMPARE(stopped(2), stopped(1));
 }
@@ -327,17 +325,17 @@ void MemoryTest::keysSoundTheirToneClicksAreSilent()
 {
     Game g;
     g.press(QStringLiteral("1234"));
-    QCOMPARE(g.cues.played, (QStringList{"A1.wav", "A2.wav", "A3.wav", "A4.wav"}));
+    QCOMPARE(g.cues.played(), (QStringList{"A1.wav", "A2.wav", "A3.wav", "A4.wav"}));
     g.memory.Lbl2_Click();
     g.memory.Lbl3_DblClick();
-    QCOMPARE(g.cues.played.size(), 4);
+    QCOMPARE(g.cues.played().size(), 4);
     QVERIFY(g.view.lights.isEmpty());
     // Without a game the presses change nothing visible; the answer timer fires once and empties.
     QVERIFY(g.memory.timer(2).enabled());
     g.wait(3000);
     QVERIFY(!g.memory.timer(2).enabled());
     QVERIFY(g.memory.Entry.isEmpty());
-    QVERIFY(g.dialogs.shown.isEmpty());
+    QVERIFY(g.dialogs.shown().isEmpty());
 }
 
 void MemoryTest::otherKeysAreIgnored()
@@ -347,7 +345,7 @@ void MemoryTest::otherKeysAreIgnored()
     g.waitForAnswerPhase();
     for (int key : {48, 53, 65, 13, 27, 32, 0x00E1})
         g.memory.Form_KeyPress(static_cast<Integer>(key));
-    QVERIFY(g.cues.played.size() == 1);
+    QVERIFY(g.cues.played().size() == 1);
     QVERIFY(g.memory.Entry.isEmpty());
     QCOMPARE(g.memory.GAMEOVER, False);
 }
@@ -375,9 +373,9 @@ void MemoryTest::farewellThenEnd()
     g.memory.SALIR_Click();
     QVERIFY(!endedBeforeOk);
     QVERIFY(g.view.ended);
-    QCOMPARE(g.dialogs.shown.size(), 1);
-    QVERIFY(g.dialogs.shown[0].startsWith(QStringLiteral("GRACIAS POR USAR ESTE JUEGO|CONSULTAS Y SUGERENCIAS :  555-0100\r\r")));
-    QVERIFY(g.dialogs.shown[0].endsWith(QStringLiteral("|4160")));
+    QCOMPARE(g.dialogs.shown().size(), 1);
+    QVERIFY(g.dialogs.shown()[0].startsWith(QStringLiteral("GRACIAS POR USAR ESTE JUEGO|CONSULTAS Y SUGERENCIAS :  555-0100\r\r")));
+    QVERIFY(g.dialogs.shown()[0].endsWith(QStringLiteral("|4160")));
     g.wait(10000); // nothing runs once the program ends
     QVERIFY(g.view.lights.isEmpty());
 }

@@ -19,8 +19,9 @@ namespace {
 struct WindowGame {
     ManualClock clock;
     TimerService timers{clock};
-    RecordingDialogs dialogs;
-    RecordingCues cues;
+    PlayerRecord seen;
+    RecordingDialogs dialogs{seen};
+    RecordingCues cues{seen};
     ClockTimeOfDay timeOfDay{clock};
     ScriptedPicks picks;
     Settings settings;
@@ -101,10 +102,10 @@ void MemoryWindowTest::clicksArePressesWithoutTone()
     g.memory().JUGAR_Click();
     g.clock.advance(std::chrono::milliseconds(403));
     QCOMPARE(g.memory().Answer, QStringLiteral("1"));
-    g.cues.played.clear();
+    g.seen.clear();
     QTest::mouseClick(&g.window.pad(1), Qt::LeftButton);
     QCOMPARE(g.memory().Score, 1);
-    QVERIFY(g.cues.played.isEmpty());
+    QVERIFY(g.cues.played().isEmpty());
     QCOMPARE(g.window.scoreBox().text(), QStringLiteral("1"));
 }
 
@@ -127,7 +128,7 @@ void MemoryWindowTest::keysReachTheGame()
 {
     WindowGame g;
     QTest::keyClicks(&g.window, QStringLiteral("2a4"));
-    QCOMPARE(g.cues.played, (QStringList{"A2.wav", "A4.wav"}));
+    QCOMPARE(g.cues.played(), (QStringList{"A2.wav", "A4.wav"}));
 }
 
 void MemoryWindowTest::keysWithCtrlOrAltAreNoPresses_data()
@@ -148,7 +149,7 @@ void MemoryWindowTest::keysWithCtrlOrAltAreNoPresses()
     WindowGame g;
     // The key events as X11 delivers them: the digit's text comes with the modifier held.
     QTest::sendKeyEvent(QTest::Click, &g.window, Qt::Key_1, QStringLiteral("1"), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(g.cues.played, press ? QStringList{"A1.wav"} : QStringList{});
+    QCOMPARE(g.cues.played(), press ? QStringList{"A1.wav"} : QStringList{});
 }
 
 void MemoryWindowTest::litPadShowsItsColour()
@@ -170,7 +171,7 @@ void MemoryWindowTest::pressActionIsASilentClick()
     g.memory().Amount = 2;
     g.clock.advance(std::chrono::milliseconds(803));
     QCOMPARE(g.memory().Answer, QStringLiteral("22"));
-    g.cues.played.clear();
+    g.seen.clear();
     const auto press = [&](int pad) {
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&g.window.pad(pad));
         QCOMPARE(button->role(), QAccessible::Button);
@@ -180,10 +181,10 @@ void MemoryWindowTest::pressActionIsASilentClick()
     press(2);
     QCOMPARE(g.memory().Score, 1);
     QCOMPARE(g.window.scoreBox().text(), QStringLiteral("1"));
-    QVERIFY(g.cues.played.isEmpty());
+    QVERIFY(g.cues.played().isEmpty());
     press(3); // judged like a click: a wrong pad ends the game
-    QCOMPARE(g.dialogs.boxes.size(), std::size_t{1});
-    QVERIFY(g.cues.played.isEmpty());
+    QCOMPARE(g.dialogs.boxes().size(), std::size_t{1});
+    QVERIFY(g.cues.played().isEmpty());
 }
 
 void MemoryWindowTest::f10OpensTheMenu()
@@ -212,8 +213,8 @@ void MemoryWindowTest::closeBoxEndsMidGameSilently()
     g.clock.advance(std::chrono::milliseconds(100));
     QVERIFY(g.window.close());
     g.clock.advance(std::chrono::milliseconds(10000));
-    QVERIFY(g.cues.played.isEmpty());
-    QVERIFY(g.dialogs.shown.isEmpty());
+    QVERIFY(g.cues.played().isEmpty());
+    QVERIFY(g.dialogs.shown().isEmpty());
     QVERIFY(g.memory().Answer.isEmpty());
 }
 

@@ -182,7 +182,7 @@ void ScoreWindowsTest::nameEntryLooksAsDesigned()
     // The close-soon timer is off when the file is there.
     run.manualClock.advance(1s);
     QVERIFY(window.isVisible());
-    QVERIFY(run.dialogs.boxes.empty());
+    QVERIFY(run.dialogs.boxes().empty());
 }
 
 void ScoreWindowsTest::bestPlayersLooksAsDesigned()
@@ -268,7 +268,7 @@ void ScoreWindowsTest::storesTheTypedName()
     QStringList listedWhenConfirmed;
     run.dialogs.whileOpen = [&] {
         // The row is stored and the file released before the confirmation shows.
-        if (run.dialogs.boxes.back().prompt == Stored)
+        if (run.dialogs.boxes().back().prompt == Stored)
             listedWhenConfirmed = ListedByTool(run.folder.database());
     };
     QString shown;
@@ -281,10 +281,10 @@ void ScoreWindowsTest::storesTheTypedName()
 
     QVERIFY(!watchdog.fired);
     QCOMPARE(shown, QString::number(score));
-    QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
-    QCOMPARE(run.dialogs.boxes[0].prompt, Stored);
-    QCOMPARE(run.dialogs.boxes[0].title, QStringLiteral("BUEN JUGADOR"));
-    QCOMPARE(run.dialogs.boxes[0].flags, 64);
+    QCOMPARE(run.dialogs.boxes().size(), std::size_t(1));
+    QCOMPARE(run.dialogs.boxes()[0].prompt, Stored);
+    QCOMPARE(run.dialogs.boxes()[0].title, QStringLiteral("BUEN JUGADOR"));
+    QCOMPARE(run.dialogs.boxes()[0].flags, 64);
     const QString row = stored + QLatin1Char('|') + QString::number(score);
     QCOMPARE(listedWhenConfirmed, (QStringList{row, QStringLiteral("OTRO|20")}));
     QCOMPARE(FolderEntries(run.folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
@@ -298,7 +298,7 @@ void ScoreWindowsTest::aSecondEnterStoresNoSecondRow()
     MakeScoreDatabase(run.folder.database());
     QLineEdit* text = nullptr;
     run.dialogs.whileOpen = [&] {
-        if (text && run.dialogs.boxes.size() == 1)
+        if (text && run.dialogs.boxes().size() == 1)
             QTest::keyClick(text, Qt::Key_Return);
     };
     WhenShown([&](QDialog& window) {
@@ -310,7 +310,7 @@ void ScoreWindowsTest::aSecondEnterStoresNoSecondRow()
 
     QVERIFY(!watchdog.fired);
     QCOMPARE(ListedByTool(run.folder.database()), QStringList{QStringLiteral("DOBLE|44")});
-    QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
+    QCOMPARE(run.dialogs.boxes().size(), std::size_t(1));
 }
 
 void ScoreWindowsTest::pastedNamesLoseControlCharactersAndFit_data()
@@ -397,7 +397,7 @@ void ScoreWindowsTest::escapeAndOtherKeysOnlyEditAndTheCloseBoxStoresNothing()
     QVERIFY(!watchdog.fired);
     QVERIFY(openAfterEscape);
     QCOMPARE(typed, QStringLiteral("ABCD"));
-    QVERIFY(run.dialogs.boxes.empty());
+    QVERIFY(run.dialogs.boxes().empty());
     QCOMPARE(FileBytes(run.folder.database()), before);
 }
 
@@ -436,10 +436,10 @@ void ScoreWindowsTest::missingFileIsReportedAndTheWindowClosesItself()
         run.mejores();
 
     QVERIFY(!watchdog.fired);
-    QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
-    QCOMPARE(run.dialogs.boxes[0].prompt, prompt);
-    QCOMPARE(run.dialogs.boxes[0].title, MissingTitle);
-    QCOMPARE(run.dialogs.boxes[0].flags, 16);
+    QCOMPARE(run.dialogs.boxes().size(), std::size_t(1));
+    QCOMPARE(run.dialogs.boxes()[0].prompt, prompt);
+    QCOMPARE(run.dialogs.boxes()[0].title, MissingTitle);
+    QCOMPARE(run.dialogs.boxes()[0].flags, 16);
     QVERIFY(!windowOnScreenDuringBox); // the box comes first, while the window loads
     QVERIFY(openBeforeTime);
     QVERIFY(!openAtTime);
@@ -577,8 +577,8 @@ void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas()
     QVERIFY(openAfterFailure);
     QCOMPARE(nameAfterFailure, QStringLiteral("CARLA"));
     QVERIFY(!run.dialogs.saw(Stored));
-    QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
-    const auto& box = run.dialogs.boxes[0];
+    QCOMPARE(run.dialogs.boxes().size(), std::size_t(1));
+    const auto& box = run.dialogs.boxes()[0];
     QCOMPARE(box.flags, 16);
     if (spoil == Spoil::Vanished) {
         QCOMPARE(box.title, MissingTitle);
@@ -590,7 +590,7 @@ void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas()
     QCOMPARE(box.prompt, QStringLiteral("IMPOSIBLE GUARDAR NOMBRE ...\r\n") + reason + CallSupport);
     QCOMPARE(FileBytes(path), before);
 
-    run.dialogs.boxes.clear();
+    run.dialogs.clear();
     QStringList listed;
     WhenShown([&](QDialog& window) {
         listed = GridRows(window);
@@ -602,13 +602,13 @@ void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas()
     run.mejores();
     QVERIFY(!watchdog.fired);
     if (listFails) {
-        QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
-        QCOMPARE(run.dialogs.boxes[0].title, ErrorTitle);
-        QCOMPARE(run.dialogs.boxes[0].flags, 16);
-        QCOMPARE(run.dialogs.boxes[0].prompt, QStringLiteral("NO PUEDO MOSTRAR LOS MEJORES ...\r\n") + reason + CallSupport);
+        QCOMPARE(run.dialogs.boxes().size(), std::size_t(1));
+        QCOMPARE(run.dialogs.boxes()[0].title, ErrorTitle);
+        QCOMPARE(run.dialogs.boxes()[0].flags, 16);
+        QCOMPARE(run.dialogs.boxes()[0].prompt, QStringLiteral("NO PUEDO MOSTRAR LOS MEJORES ...\r\n") + reason + CallSupport);
         QVERIFY(listed.isEmpty());
     } else {
-        QVERIFY(run.dialogs.boxes.empty());
+        QVERIFY(run.dialogs.boxes().empty());
         QCOMPARE(listed, (QStringList{QStringLiteral("ANA|40"), QStringLiteral("BETO|35")}));
     }
     QCOMPARE(FileBytes(path), before);
@@ -648,7 +648,7 @@ void ScoreWindowsTest::aStoreThatFailedIsStoredAtTheNextEnter()
     bool closedBySecondEnter = false;
     WhenShown([&](QDialog& window) {
         TypeAndEnter(window, QStringLiteral("CARLA"));
-        boxesAfterFirstEnter = run.dialogs.shown;
+        boxesAfterFirstEnter = run.dialogs.shown();
         if (!window.isVisible())
             return;
         // The other copy closes its list, or the player makes room on the disk.
@@ -664,7 +664,7 @@ void ScoreWindowsTest::aStoreThatFailedIsStoredAtTheNextEnter()
     QCOMPARE(boxesAfterFirstEnter.size(), 1);
     QVERIFY2(boxesAfterFirstEnter[0].contains(reason), qPrintable(boxesAfterFirstEnter[0]));
     QVERIFY(closedBySecondEnter);
-    QCOMPARE(run.dialogs.boxes.back().prompt, Stored);
+    QCOMPARE(run.dialogs.boxes().back().prompt, Stored);
     QCOMPARE(ListedByTool(path), (QStringList{QStringLiteral("CARLA|50"), QStringLiteral("ANA|40")}));
 }
 
@@ -687,7 +687,7 @@ void ScoreWindowsTest::listsMostPointsFirstAndHoldsTheFileOnlyWhileOpen()
     run.mejores();
 
     QVERIFY(!watchdog.fired);
-    QVERIFY(run.dialogs.boxes.empty());
+    QVERIFY(run.dialogs.boxes().empty());
     QCOMPARE(listed.size(), 5);
     QCOMPARE(listed.mid(0, 2), (QStringList{QStringLiteral("EVA|1000"), QStringLiteral("BETO|120")}));
     QCOMPARE((QSet<QString>{listed[2], listed[3]}), (QSet<QString>{QStringLiteral("CARLA|75"), QStringLiteral("DANI|75")}));
@@ -741,7 +741,7 @@ void ScoreWindowsTest::emptyTableShowsAnEmptyGrid()
     Watchdog watchdog;
     run.mejores();
     QVERIFY(!watchdog.fired);
-    QVERIFY(run.dialogs.boxes.empty());
+    QVERIFY(run.dialogs.boxes().empty());
     QVERIFY(open);
     QCOMPARE(rows, 0);
 }
@@ -760,7 +760,7 @@ void ScoreWindowsTest::escapeClosesTheBestPlayersAsTheCloseBoxDoes()
     run.mejores();
     QVERIFY(!watchdog.fired);
     QVERIFY(openAfterShiftEscape);
-    QVERIFY(run.dialogs.boxes.empty());
+    QVERIFY(run.dialogs.boxes().empty());
 }
 
 void ScoreWindowsTest::aSecondShowListsARowStoredMeanwhile()
@@ -777,8 +777,8 @@ void ScoreWindowsTest::aSecondShowListsARowStoredMeanwhile()
     run.mejores();
 
     QVERIFY(!watchdog.fired);
-    QCOMPARE(run.dialogs.boxes.size(), std::size_t(1));
-    QCOMPARE(run.dialogs.boxes[0].prompt, Stored);
+    QCOMPARE(run.dialogs.boxes().size(), std::size_t(1));
+    QCOMPARE(run.dialogs.boxes()[0].prompt, Stored);
     QCOMPARE(first, QStringList{QStringLiteral("ANA|40")});
     QCOMPARE(second, (QStringList{QStringLiteral("BETO|99"), QStringLiteral("ANA|40")}));
 }
@@ -804,7 +804,7 @@ void ScoreWindowsTest::aFailureFurtherDownTheListIsReported()
     QVERIFY(!watchdog.fired);
     QVERIFY(shownFirst > 0);
     QCOMPARE(run.dialogs.titles(), QStringList{ErrorTitle});
-    QVERIFY(run.dialogs.boxes[0].prompt.contains(QStringLiteral("DAÑADO")));
+    QVERIFY(run.dialogs.boxes()[0].prompt.contains(QStringLiteral("DAÑADO")));
 }
 
 QTEST_MAIN(ScoreWindowsTest)
