@@ -153,6 +153,12 @@ QStringList From(const QStringList& seen, const QString& from)
     return {};
 }
 
+// One line a thing seen or heard, so that a failure shows them all.
+QString Lines(const QStringList& seen)
+{
+    return seen.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 class WiringTest : public QObject {
@@ -181,7 +187,7 @@ void WiringTest::aGameAboveThirtyShowsTheScoreThenApplaudsThenTakesTheName()
     });
 
     const QStringList seen = From(edges.seen.all(), QStringLiteral("JUEGO TERMINADO"));
-    QCOMPARE(seen, (QStringList{QStringLiteral("JUEGO TERMINADO|TU PUNTAJE ES DE 31|64"), QStringLiteral("cue APLAUSO.wav"),
+    QCOMPARE(Lines(seen), Lines({QStringLiteral("JUEGO TERMINADO|TU PUNTAJE ES DE 31|64"), QStringLiteral("cue APLAUSO.wav"),
                                 QStringLiteral("opened BUEN PUNTAJE"), QStringLiteral("BUEN JUGADOR|NOMBRE REGISTRADO !|64"),
                                 QStringLiteral("closed BUEN PUNTAJE")}));
     QCOMPARE(shownScore, QStringLiteral("31"));
@@ -212,7 +218,8 @@ void WiringTest::theGameWaitsWhileTheDialogsOverItAreOpen()
     BuildFolder build(database);
     TestEdges edges;
     qsizetype before = 0;
-    QStringList afterwards;
+    QStringList during;
+    QString score;
     Play(build.folder.path(), edges, [&](Player& player) {
         const auto read = [&] { player.clock.advance(10s); };
         edges.dialogs.whileOpen = read;
@@ -229,13 +236,13 @@ void WiringTest::theGameWaitsWhileTheDialogsOverItAreOpen()
         before = edges.seen.all().size();
         player.choose(command.toLatin1().constData());
         edges.dialogs.whileOpen = {};
-        const QStringList during = edges.seen.all().mid(before);
+        during = edges.seen.all().mid(before);
         player.press('1'); // round 2 done
-        afterwards << QString::number(player.game().Score);
-        QCOMPARE(during, seenWhileOpen);
+        score = QString::number(player.game().Score);
     });
     QVERIFY2(!edges.seen.all().contains(TimeOut), "the game timed out behind a window the player was reading");
-    QCOMPARE(afterwards, QStringList{QStringLiteral("3")});
+    QCOMPARE(Lines(during), Lines(seenWhileOpen));
+    QCOMPARE(score, QStringLiteral("3"));
 }
 
 void WiringTest::boxesKeepTheirIconAndPlace_data()
