@@ -99,6 +99,7 @@ private slots:
     void bestPlayersLooksAsDesigned();
     void storesTheTypedName_data();
     void storesTheTypedName();
+    void theNameFieldTellsAScreenReaderTheScore();
     void aSecondEnterStoresNoSecondRow();
     void pastedNamesLoseControlCharactersAndFit_data();
     void pastedNamesLoseControlCharactersAndFit();
@@ -288,6 +289,22 @@ void ScoreWindowsTest::storesTheTypedName()
     const QString row = stored + QLatin1Char('|') + QString::number(score);
     QCOMPARE(listedWhenConfirmed, (QStringList{row, QStringLiteral("OTRO|20")}));
     QCOMPARE(FolderEntries(run.folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
+}
+
+void ScoreWindowsTest::theNameFieldTellsAScreenReaderTheScore()
+{
+    // A blind player lands in the name field: it says the score the window shows.
+    Run run;
+    MakeScoreDatabase(run.folder.database());
+    QString told;
+    WhenShown([&](QDialog& window) {
+        told = Text1(window).accessibleDescription();
+        window.close();
+    });
+    Watchdog watchdog;
+    run.puntaje(31);
+    QVERIFY(!watchdog.fired);
+    QCOMPARE(told, QStringLiteral("Tu Puntaje es de : 31"));
 }
 
 void ScoreWindowsTest::aSecondEnterStoresNoSecondRow()

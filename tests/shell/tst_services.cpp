@@ -1,5 +1,6 @@
-// The small services: program folder, settings, chance, message box text, farewell.
+// The small services: program folder, settings, chance, message box text, farewell, the design's colours.
 #include "Chance.h"
+#include "DesignPalette.h"
 #include "MenuCommands.h"
 #include "MessageBox.h"
 #include "ProgramFile.h"
@@ -27,6 +28,8 @@ private slots:
     void boxTextBreaksAtCrAndCrLf();
     void farewellTextByteForByte_data();
     void farewellTextByteForByte();
+    void disabledControlsLookGreyedOut_data();
+    void disabledControlsLookGreyedOut();
 };
 
 void ServicesTest::programFileJoinsWithOneSeparator_data()
@@ -138,5 +141,29 @@ void ServicesTest::farewellTextByteForByte()
     QCOMPARE(FarewellText(settings).toUtf8(), text);
 }
 
-QTEST_GUILESS_MAIN(ServicesTest)
+void ServicesTest::disabledControlsLookGreyedOut_data()
+{
+    // What the player sees of a control that takes no input: the best players grid, a command
+    // that cannot be chosen during a game.
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("enabled");
+    QTest::addColumn<QString>("disabled");
+    QTest::newRow("text turns from black to grey") << int(QPalette::Text) << "#000000" << "#bebebe";
+    QTest::newRow("captions turn from black to grey") << int(QPalette::WindowText) << "#000000" << "#bebebe";
+    QTest::newRow("button text turns from black to grey") << int(QPalette::ButtonText) << "#000000" << "#bebebe";
+    QTest::newRow("a field turns from white to the window's face") << int(QPalette::Base) << "#ffffff" << "#efefef";
+}
+
+void ServicesTest::disabledControlsLookGreyedOut()
+{
+    QFETCH(int, role);
+    QFETCH(QString, enabled);
+    QFETCH(QString, disabled);
+    const QPalette palette = DesignPalette();
+    const auto colour = static_cast<QPalette::ColorRole>(role);
+    QCOMPARE(palette.color(QPalette::Active, colour).name(), enabled);
+    QCOMPARE(palette.color(QPalette::Disabled, colour).name(), disabled);
+}
+
+QTEST_MAIN(ServicesTest)
 #include "tst_services.moc"
