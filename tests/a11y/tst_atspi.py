@@ -2,6 +2,7 @@
 driven by the keys and actions that a player without sight would use."""
 
 import argparse
+import os
 import sys
 import unittest
 
@@ -208,6 +209,10 @@ def main():
         try:
             DESKTOP.start()
         except CannotStart as why:
+            # A CI run is there to read the program as a screen reader does: not starting is a failure.
+            if os.environ.get("CI") == "true":
+                print(f"FAIL: the accessibility bus did not start under CI: {why}")
+                return 1
             print(f"SKIP: no accessibility bus here: {why}")
             return SKIP
         global Atspi
