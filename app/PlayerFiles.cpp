@@ -35,6 +35,9 @@ void PlayerFiles::Make()
 
 void PlayerFiles::Finished()
 {
+    // The worker has only to return, unless a wait that could not run the loop has joined it.
+    if (worker_.joinable())
+        worker_.join();
     finished_ = true;
     if (waiting_)
         waiting_->quit();
@@ -51,7 +54,8 @@ const StartFiles& PlayerFiles::Await()
     }
     if (made_.valid()) {
         // Also when the program is ending and its loops have stopped: then the wait is here.
-        worker_.join();
+        if (worker_.joinable())
+            worker_.join();
         ready_ = made_.get();
         if (waiting_)
             waiting_->quit();
