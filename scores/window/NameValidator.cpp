@@ -6,7 +6,7 @@ namespace virel {
 
 QValidator::State NameValidator::validate(QString& input, int& pos) const
 {
-    input = FittedName(accepted_, input, pos);
+    input = FittedName(accepted_, input, pos, refusing_);
     accepted_ = input;
     return Acceptable;
 }

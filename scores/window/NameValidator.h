@@ -13,6 +13,7 @@ public:
 
 private:
     mutable QString accepted_; // what the box holds now
+    mutable bool refusing_ = false; // the last edit did not fit whole
 };
 
 } // namespace virel

@@ -53,7 +53,7 @@ PUNTAJE::PUNTAJE(const ScoresContext& context, std::int16_t score)
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setGeometry(Px(630), Px(735), Px(3480), Px(330));
-    // At most forty characters, counted as the player counts them, and no control characters.
+    // At most forty characters as the player sees them, and nothing invisible.
     Text1->setValidator(new NameValidator(Text1));
     Text1->setPalette(Colours(Text1->palette(), QPalette::Base, Qt::white, blue));
     Text1->installEventFilter(this);

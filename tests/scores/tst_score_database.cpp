@@ -101,6 +101,8 @@ private slots:
     void fullDisk();
     void nameRule_data();
     void nameRule();
+    void invisibleCharactersLeaveTheName_data();
+    void invisibleCharactersLeaveTheName();
     void fullNameBoxTakesNoInsertion_data();
     void fullNameBoxTakesNoInsertion();
     void aMissingEngineIsSaidAsSuch();
@@ -401,7 +403,10 @@ void ScoreDatabaseTest::nameRule_data()
     QTest::newRow("accents") << QStringLiteral("Ñoño Güemes") << QStringLiteral("Ñoño Güemes");
     QTest::newRow("three accented") << QStringLiteral(" ÑÚÉ ") << "MARVENT";
     QTest::newRow("quotes") << R"(O'Brien "el ; DROP TABLE NOMBRE;--")" << R"(O'Brien "el ; DROP TABLE NOMBRE;--")";
-    QTest::newRow("tab is no blank") << "\tABC" << "\tABC";
+    QTest::newRow("a tab is a blank") << "\tABC" << "MARVENT";
+    QTest::newRow("no-break spaces are blanks") << QStringLiteral("\u00A0ABC\u00A0") << "MARVENT";
+    QTest::newRow("nothing visible") << QStringLiteral("\u200B\u200B\u2028\u202E\u3164") << "MARVENT";
+    QTest::newRow("cut at forty characters") << QStringLiteral("e\u0301").repeated(41) << QStringLiteral("e\u0301").repeated(40);
     QTest::newRow("two emoji are two characters") << QStringLiteral("\U0001F600\U0001F600") << "MARVENT";
     QTest::newRow("four emoji") << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600")
                                 << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600");
@@ -413,6 +418,44 @@ void ScoreDatabaseTest::nameRule()
     QFETCH(QString, typed);
     QFETCH(QString, stored);
     QCOMPARE(NameToStore(typed), stored);
+}
+
+void ScoreDatabaseTest::invisibleCharactersLeaveTheName_data()
+{
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467");
+    const QString england = QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("five no-break spaces") << QString(5, QChar(0x00A0)) << "MARVENT";
+    QTest::newRow("five zero-width spaces") << QString(5, QChar(0x200B)) << "MARVENT";
+    QTest::newRow("five Hangul fillers") << QString(5, QChar(0x3164)) << "MARVENT";
+    QTest::newRow("variation selectors alone") << QString(5, QChar(0xFE0F)) << "MARVENT";
+    QTest::newRow("tag characters alone") << QStringLiteral("\U000E0041\U000E0042\U000E0043\U000E0044\U000E0045") << "MARVENT";
+    QTest::newRow("three letters between wide blanks") << QStringLiteral("\u3000ANA\u2009\u202F") << "MARVENT";
+    QTest::newRow("inner no-break space counts") << QStringLiteral("\u00A0AN\u00A0A\u00A0") << QStringLiteral("AN\u00A0A");
+    QTest::newRow("line separator") << QStringLiteral("ANA\u2028MARIA") << "ANAMARIA";
+    QTest::newRow("next line") << QStringLiteral("ANA\u0085MARIA") << "ANAMARIA";
+    QTest::newRow("paragraph separator") << QStringLiteral("\u2029ANA MARIA") << "ANA MARIA";
+    QTest::newRow("right-to-left override") << QStringLiteral("\u202EANAS") << "ANAS";
+    QTest::newRow("bidirectional isolates and marks") << QStringLiteral("\u2067LUIS\u2069\u200F\u200E") << "LUIS";
+    QTest::newRow("soft hyphen, word joiner, byte order mark") << QStringLiteral("\uFEFFLU\u00ADIS\u2060") << "LUIS";
+    QTest::newRow("joiners outside a word or an emoji") << QStringLiteral("\u200DANAS\u200C \u200D") << "ANAS";
+    QTest::newRow("a family keeps its joiners") << family + QStringLiteral(" ANA") << family + QStringLiteral(" ANA");
+    QTest::newRow("a heart keeps its emoji selector") << QStringLiteral("\u2764\uFE0F ANA") << QStringLiteral("\u2764\uFE0F ANA");
+    QTest::newRow("England's flag keeps its tags") << england + QStringLiteral("ANA") << england + QStringLiteral("ANA");
+    QTest::newRow("a Persian name keeps its non-joiner") << QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645")
+                                                         << QStringLiteral("\u0645\u06CC\u200C\u062E\u0648\u0627\u0647\u0645");
+}
+
+// A blank row, a row broken in two or a row shown backwards in the list is what these would give.
+void ScoreDatabaseTest::invisibleCharactersLeaveTheName()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    // Pasted into the empty name box, then stored.
+    int cursor = static_cast<int>(pasted.size());
+    bool refusing = false;
+    QCOMPARE(NameToStore(FittedName(QString(), pasted, cursor, refusing)), stored);
 }
 
 void ScoreDatabaseTest::fullNameBoxTakesNoInsertion_data()
@@ -436,7 +479,8 @@ void ScoreDatabaseTest::fullNameBoxTakesNoInsertion()
     QFETCH(QString, fitted);
     QFETCH(int, fittedCursor);
     const QString before = QString(20, QLatin1Char('A')) + QString(20, QLatin1Char('Z'));
-    QCOMPARE(FittedName(before, after, cursor), fitted);
+    bool refusing = false;
+    QCOMPARE(FittedName(before, after, cursor, refusing), fitted);
     QCOMPARE(cursor, fittedCursor);
 }
 

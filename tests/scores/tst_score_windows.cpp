@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -87,8 +88,65 @@ enum class Spoil {
     NoTable, NoColumns, HeldByOther, ReadOnlyFolder, ReadOnlyMount, FullDisk, Vanished,
 };
 
+// How a name reaches the box: key by key, one input method commit per character (an emoji
+// picker, a compose key), or pasted whole.
+enum class Entry { Keys, InputMethod, Paste };
+
+// Enters `characters` the player's way and tells what the box then shows.
+QString Enter(QLineEdit& box, Entry entry, const QStringList& characters)
+{
+    switch (entry) {
+    case Entry::Keys:
+        Type(box, characters.join(QString()));
+        break;
+    case Entry::InputMethod:
+        for (const QString& character : characters) {
+            QInputMethodEvent commit;
+            commit.setCommitString(character);
+            QApplication::sendEvent(&box, &commit);
+        }
+        break;
+    case Entry::Paste:
+        QApplication::clipboard()->setText(characters.join(QString()));
+        box.paste();
+        break;
+    }
+    return box.text();
+}
+
+// A name stored through the name entry, and what the box showed when Enter was pressed.
+struct EnteredName {
+    QStringList listed;
+    QString shown;
+};
+
+EnteredName StoreEntered(const QString& typedFirst, Entry entry, const QStringList& characters)
+{
+    Run run;
+    MakeScoreDatabase(run.folder.database());
+    EnteredName entered;
+    WhenShown([&](QDialog& window) {
+        Type(Text1(window), typedFirst);
+        entered.shown = Enter(Text1(window), entry, characters);
+        QTest::keyClick(&Text1(window), Qt::Key_Return);
+    });
+    Watchdog watchdog;
+    run.puntaje(33);
+    entered.listed = ListedByTool(run.folder.database());
+    return entered;
+}
+
+QStringList Repeated(const QString& character, int times)
+{
+    QStringList characters;
+    for (int i = 0; i < times; ++i)
+        characters << character;
+    return characters;
+}
+
 } // namespace
 
+Q_DECLARE_METATYPE(Entry)
 Q_DECLARE_METATYPE(Spoil)
 
 class ScoreWindowsTest : public QObject {
@@ -103,6 +161,9 @@ private slots:
     void aSecondEnterStoresNoSecondRow();
     void pastedNamesLoseControlCharactersAndFit_data();
     void pastedNamesLoseControlCharactersAndFit();
+    void aCharacterIsStoredWholeOrNotAtAll_data();
+    void aCharacterIsStoredWholeOrNotAtAll();
+    void typingAfterAPasteGoesWhereTheCursorShows();
     void enterWithCtrlOrAltStoresNothing_data();
     void enterWithCtrlOrAltStoresNothing();
     void escapeAndOtherKeysOnlyEditAndTheCloseBoxStoresNothing();
@@ -361,6 +422,69 @@ void ScoreWindowsTest::pastedNamesLoseControlCharactersAndFit()
 
     QVERIFY(!watchdog.fired);
     QCOMPARE(ListedByTool(run.folder.database()), QStringList{stored + QStringLiteral("|33")});
+}
+
+void ScoreWindowsTest::aCharacterIsStoredWholeOrNotAtAll_data()
+{
+    // A character is what the player sees as one: a letter with its accents, an emoji sequence,
+    // a flag. The box takes forty of them.
+    const QString accented = QStringLiteral("e\u0301");                                      // é as e + accent
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466"); // 7 code points
+    const QString flag = QStringLiteral("\U0001F1EA\U0001F1F8");                             // two regional letters
+    const QString a38(38, QLatin1Char('A'));
+    QTest::addColumn<QString>("typedFirst");
+    QTest::addColumn<Entry>("entry");
+    QTest::addColumn<QStringList>("characters");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("X and 25 accents typed letter, then accent") << "X" << Entry::Keys << Repeated(accented, 25)
+                                                                << QStringLiteral("X") + accented.repeated(25);
+    QTest::newRow("X and 45 accents typed: forty characters") << "X" << Entry::Keys << Repeated(accented, 45)
+                                                              << QStringLiteral("X") + accented.repeated(39);
+    QTest::newRow("X and 45 accents pasted: forty characters") << "X" << Entry::Paste << Repeated(accented, 45)
+                                                               << QStringLiteral("X") + accented.repeated(39);
+    QTest::newRow("three letters with their accents are three")
+        << "" << Entry::Keys << QStringList{QStringLiteral("N\u0303"), QStringLiteral("U\u0301"), QStringLiteral("E\u0301")} << "MARVENT";
+    QTest::newRow("six families from the emoji picker") << "" << Entry::InputMethod << Repeated(family, 6) << family.repeated(6);
+    QTest::newRow("families pasted beyond forty") << a38 << Entry::Paste << Repeated(family, 3) << a38 + family.repeated(2);
+    QTest::newRow("families from the picker beyond forty") << a38 << Entry::InputMethod << Repeated(family, 3)
+                                                           << a38 + family.repeated(2);
+    QTest::newRow("X and 21 flags from the picker") << "X" << Entry::InputMethod << Repeated(flag, 21)
+                                                    << QStringLiteral("X") + flag.repeated(21);
+    QTest::newRow("X and 21 flags pasted") << "X" << Entry::Paste << Repeated(flag, 21) << QStringLiteral("X") + flag.repeated(21);
+    QTest::newRow("X and 45 flags pasted: forty characters") << "X" << Entry::Paste << Repeated(flag, 45)
+                                                             << QStringLiteral("X") + flag.repeated(39);
+    QTest::newRow("a letter with more accents than any name holds is left out")
+        << "ANAS " << Entry::Paste << QStringList{QStringLiteral("e") + QString(500, QChar(0x0301))} << "ANAS";
+}
+
+// What is stored is what the box showed, less its outer blanks.
+void ScoreWindowsTest::aCharacterIsStoredWholeOrNotAtAll()
+{
+    QFETCH(QString, typedFirst);
+    QFETCH(Entry, entry);
+    QFETCH(QStringList, characters);
+    QFETCH(QString, stored);
+    const EnteredName entered = StoreEntered(typedFirst, entry, characters);
+    QCOMPARE(entered.listed, QStringList{stored + QStringLiteral("|33")});
+    if (stored != QStringLiteral("MARVENT"))
+        QCOMPARE(entered.shown.trimmed(), stored);
+}
+
+void ScoreWindowsTest::typingAfterAPasteGoesWhereTheCursorShows()
+{
+    Run run;
+    MakeScoreDatabase(run.folder.database());
+    WhenShown([&](QDialog& window) {
+        Type(Text1(window), QStringLiteral("LUIS"));
+        QTest::keyClick(&Text1(window), Qt::Key_Home);
+        QApplication::clipboard()->setText(QStringLiteral("JO\tSE\u200B"));
+        Text1(window).paste();
+        Type(Text1(window), QStringLiteral("-"));
+        QTest::keyClick(&Text1(window), Qt::Key_Return);
+    });
+    Watchdog watchdog;
+    run.puntaje(33);
+    QCOMPARE(ListedByTool(run.folder.database()), QStringList{QStringLiteral("JOSE-LUIS|33")});
 }
 
 void ScoreWindowsTest::enterWithCtrlOrAltStoresNothing_data()
