@@ -167,13 +167,7 @@ void SettingsTest::oddFilesStillGiveTheirSettings_data()
 
 void SettingsTest::oddFilesStillGiveTheirSettings()
 {
-    QFETCH(QByteArray, text);
-    QFETCH(QString, phone);
-    QFETCH(QString, email);
-    QFETCH(QString, password);
-    SettingsFolder folder;
-    folder.write(text);
-    CompareSettings(Settings::Load(folder.path()), phone, email, password);
+    valuesReadAsWritten(); // the same columns, read the same way
 }
 
 void SettingsTest::filesTheBuildWroteReadTheSame_data()
