@@ -2,7 +2,8 @@
 // with the others: the game's local build against a minimal Qt Widgets program, and the installed
 // game (installed into a scratch prefix) at a player's first start, with a fresh HOME each time,
 // against a later start of a player whose folder is there. Time from process start to the first
-// frame, and peak memory then; and, for a first start, when the player's folder is in place.
+// frame, and peak memory then; and, for a first start, when the player's folder is in place and
+// the peak memory then, against a later start as long after its own start.
 // Usage: bench_startup [runs]
 #include "../common/ProcStats.h"
 #include "PrivateDisplay.h"
@@ -119,6 +120,20 @@ Run FolderInPlace(const std::string& program, char** env, const fs::path& folder
     return run;
 }
 
+// The installed game itself, `ms` after its start: peak memory then, for a start that makes nothing.
+Run After(const std::string& program, char** env, double ms)
+{
+    const pid_t pid = Spawn({program}, env, -1);
+    Run run{ms, 0};
+    if (pid) {
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(ms));
+        run.peakKiB = bench::PeakKiB(pid);
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    return run;
+}
+
 fs::path FreshHome(const fs::path& scratch, int n)
 {
     const fs::path home = scratch / ("home-" + std::to_string(n));
@@ -197,6 +212,7 @@ int main(int argc, char** argv)
     Series later{"later start:", {}, {}};
     Series first{"first start (fresh HOME):", {}, {}};
     Series folder{"first start, player's folder made:", {}, {}};
+    Series settled{"later start, as long after its start:", {}, {}};
     // Warm the file cache for all of them.
     FirstFrame({here + "probe_minimal"}, laterEnv.get());
     FirstFrame({probe}, laterEnv.get());
@@ -215,8 +231,10 @@ int main(int argc, char** argv)
         {
             const fs::path home = FreshHome(scratch, homes++);
             Environment env(display.name(), home.string(), runtime.string());
-            folder.add(FolderInPlace(installed + "/virel", env.get(), home / playerFolder));
+            const Run made = FolderInPlace(installed + "/virel", env.get(), home / playerFolder);
+            folder.add(made);
             fs::remove_all(home);
+            settled.add(After(installed + "/virel", laterEnv.get(), made.ms));
         }
     }
     fs::remove_all(scratch);
@@ -232,6 +250,9 @@ int main(int argc, char** argv)
     first.print();
     std::printf("  first start against later: %.2fx in time (goal <= 1.10x), %+.1f MiB in memory (goal <= +2 MiB)\n",
                 first.medianMs() / later.medianMs(), (first.medianKiB() - later.medianKiB()) / 1024.0);
+    std::printf("the whole start, the game itself (the folder is made in the program, after its first frame):\n");
     folder.print();
+    settled.print();
+    std::printf("  %+.1f MiB in memory for making the folder\n", (folder.medianKiB() - settled.medianKiB()) / 1024.0);
     return 0;
 }
