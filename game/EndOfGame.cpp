@@ -6,11 +6,11 @@ namespace virel {
 void MEMORY::GAMEFIN()
 {
     const QString prompt = QStringLiteral("TU PUNTAJE ES DE ") + QString::number(Score);
-    dialogs_.MsgBox(prompt, vbInformation, QStringLiteral("JUEGO TERMINADO"));
+    services_.dialogs.MsgBox(prompt, vbInformation, QStringLiteral("JUEGO TERMINADO"));
     if (Score <= 30)
         return;
-    cues_.PlayCue(QStringLiteral("APLAUSO.wav"));
-    dialogs_.ShowNameEntry(Score);
+    services_.cues.PlayCue(QStringLiteral("APLAUSO.wav"));
+    services_.dialogs.ShowNameEntry(Score);
 }
 
 void MEMORY::StopGame()
@@ -19,7 +19,7 @@ void MEMORY::StopGame()
     Entry.clear();
     Answer.clear();
     if (BeepYesNo != False)
-        dialogs_.MsgBox(QStringLiteral("DEMASIADO TIEMPO PARA PENSAR  ..."), vbExclamation, QStringLiteral("FIN DEL JUEGO"));
+        services_.dialogs.MsgBox(QStringLiteral("DEMASIADO TIEMPO PARA PENSAR  ..."), vbExclamation, QStringLiteral("FIN DEL JUEGO"));
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);
     Timer3.setEnabled(false);

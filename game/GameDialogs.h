@@ -19,31 +19,16 @@ public:
 // windows open included; they go on where they stopped when it closes.
 class HeldGameDialogs final : public GameDialogs {
 public:
-    HeldGameDialogs(GameDialogs& inner, TimerService& held) : inner_(inner), held_(held) {}
+    HeldGameDialogs(GameDialogs& inner, TimerService& held) : inner_(inner), boxes_(inner, held), held_(held) {}
 
-    void MsgBox(const QString& prompt, int flags, const QString& title) override
-    {
-        TimerService::Hold hold(held_);
-        inner_.MsgBox(prompt, flags, title);
-    }
-    void ShowNameEntry(Integer score) override
-    {
-        TimerService::Hold hold(held_);
-        inner_.ShowNameEntry(score);
-    }
-    void ShowBestPlayers() override
-    {
-        TimerService::Hold hold(held_);
-        inner_.ShowBestPlayers();
-    }
-    void ShowAbout() override
-    {
-        TimerService::Hold hold(held_);
-        inner_.ShowAbout();
-    }
+    void MsgBox(const QString& prompt, int flags, const QString& title) override { boxes_.MsgBox(prompt, flags, title); }
+    void ShowNameEntry(Integer score) override { WhileHeld(held_, [&] { inner_.ShowNameEntry(score); }); }
+    void ShowBestPlayers() override { WhileHeld(held_, [&] { inner_.ShowBestPlayers(); }); }
+    void ShowAbout() override { WhileHeld(held_, [&] { inner_.ShowAbout(); }); }
 
 private:
     GameDialogs& inner_;
+    HeldDialogs boxes_;
     TimerService& held_;
 };
 

@@ -40,7 +40,7 @@ void MEMORY::Form_KeyPress(const Integer& KeyAscii)
     if (KeyAscii < 49 || KeyAscii > 52)
         return;
     const int pad = KeyAscii - 48;
-    cues_.PlayCue(QString::fromLatin1(Pads[static_cast<std::size_t>(pad - 1)].cue));
+    services_.cues.PlayCue(QString::fromLatin1(Pads[static_cast<std::size_t>(pad - 1)].cue));
     switch (pad) {
     case 1: Lbl1_Click(); break;
     case 2: Lbl2_Click(); break;

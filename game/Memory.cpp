@@ -9,14 +9,13 @@ namespace virel {
 using namespace std::chrono_literals;
 
 MEMORY::MEMORY(const MemoryServices& services, MemoryView& view)
-    : timers_(services.timers), dialogs_(services.dialogs), cues_(services.cues),
-      timeOfDay_(services.timeOfDay), randomness_(services.randomness), settings_(services.settings),
+    : services_(services),
       view_(view),
-      Timer1(timers_, 200ms, [this] { Timer1_Timer(); }),
-      Timer2(timers_, 3000ms, [this] { Timer2_Timer(); }),
-      Timer3(timers_, 200ms, [this] { Timer3_Timer(); }),
-      Timer4(timers_, 1ms, [this] { Timer4_Timer(); }, true, Timer::Kind::Watcher),
-      Timer6(timers_, 1ms, [this] { Timer6_Timer(); })
+      Timer1(services_.timers, 200ms, [this] { Timer1_Timer(); }),
+      Timer2(services_.timers, 3000ms, [this] { Timer2_Timer(); }),
+      Timer3(services_.timers, 200ms, [this] { Timer3_Timer(); }),
+      Timer4(services_.timers, 1ms, [this] { Timer4_Timer(); }, true, Timer::Kind::Watcher),
+      Timer6(services_.timers, 1ms, [this] { Timer6_Timer(); })
 {
 }
 
@@ -74,19 +73,19 @@ void MEMORY::ShowScore()
 
 void MEMORY::BUENOS_Click()
 {
-    virel::BUENOS_Click(dialogs_);
+    virel::BUENOS_Click(services_.dialogs);
 }
 
 void MEMORY::ACERCA_Click()
 {
-    virel::ACERCA_Click(dialogs_);
+    virel::ACERCA_Click(services_.dialogs);
 }
 
 void MEMORY::SALIR_Click()
 {
-    virel::SALIR_Click(dialogs_, settings_, [this] {
+    virel::SALIR_Click(services_.dialogs, services_.settings, [this] {
         // Nothing may run once the program ends.
-        timers_.hold();
+        services_.timers.hold();
         view_.EndProgram();
     });
 }

@@ -77,12 +77,7 @@ private:
     void Timer4_Timer();
     void Timer6_Timer();
 
-    TimerService& timers_;
-    GameDialogs& dialogs_;
-    CuePlayer& cues_;
-    const TimeOfDay& timeOfDay_;
-    Randomness& randomness_;
-    const Settings& settings_;
+    MemoryServices services_;
     MemoryView& view_;
 
     Timer Timer1;

@@ -31,12 +31,12 @@ void MEMORY::Timer1_Timer()
             Timer1.setEnabled(false);
         } else {
             Lit = static_cast<Integer>(Lit + 1);
-            randomness_.Reseed(timeOfDay_.SecondsSinceMidnight());
-            const float r = randomness_.Next();
+            services_.randomness.Reseed(services_.timeOfDay.SecondsSinceMidnight());
+            const float r = services_.randomness.Next();
             const int pad = static_cast<int>(std::floor(r * 4.0f)) + 1;
             const Pad& chosen = Pads[static_cast<std::size_t>(pad - 1)];
             Answer += chosen.digit;
-            cues_.PlayCue(QString::fromLatin1(chosen.cue));
+            services_.cues.PlayCue(QString::fromLatin1(chosen.cue));
             for (int each = 1; each <= 4; ++each)
                 view_.SetPadColor(each, each == pad ? chosen.lit : Dark);
         }

@@ -7,6 +7,8 @@
 #endif
 #include <sqlcipher/sqlite3.h>
 
+#include "RuntimeLibrary.h"
+
 namespace virel::sql {
 
 #define VIREL_ENGINE_FUNCTIONS(X)                                                                                  \
@@ -19,9 +21,7 @@ namespace virel::sql {
 // The engine's functions. The library (and the cryptography under it) is loaded when a score
 // window first opens the database, so the program does not pay for it before its first frame.
 struct Engine {
-#define VIREL_ENGINE_MEMBER(name) decltype(&::name) name = nullptr;
-    VIREL_ENGINE_FUNCTIONS(VIREL_ENGINE_MEMBER)
-#undef VIREL_ENGINE_MEMBER
+    VIREL_LIBRARY_TABLE(VIREL_ENGINE_FUNCTIONS)
 };
 
 // The code of the sql::Error that says the engine's library cannot be loaded or lacks a function;

@@ -21,16 +21,23 @@ public:
     virtual void MsgBox(const QString& prompt, int flags, const QString& title) = 0;
 };
 
-// Holds a window's timers while a box opened through it is open, so that nothing times out
-// while the player reads; they go on where they stopped when it closes.
+// Runs `open` with a window's timers held: what it opens stays open until it returns, and nothing
+// times out while the player reads; the timers go on where they stopped when it closes.
+template <class Open>
+void WhileHeld(TimerService& held, Open&& open)
+{
+    TimerService::Hold hold(held);
+    open();
+}
+
+// Holds a window's timers while a box opened through it is open.
 class HeldDialogs final : public Dialogs {
 public:
     HeldDialogs(Dialogs& inner, TimerService& held) : inner_(inner), held_(held) {}
 
     void MsgBox(const QString& prompt, int flags, const QString& title) override
     {
-        TimerService::Hold hold(held_);
-        inner_.MsgBox(prompt, flags, title);
+        WhileHeld(held_, [&] { inner_.MsgBox(prompt, flags, title); });
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <optional>
+#include <string>
 
 namespace virel {
 
@@ -12,17 +13,8 @@ constexpr const char* kName = "libSDL2-2.0.so.0";
 
 std::optional<SdlLibrary> Load()
 {
-    void* library = dlopen(kName, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        return std::nullopt;
-    SdlLibrary sdl;
-#define VIREL_SDL_RESOLVE(name)                                                                                    \
-    sdl.name = reinterpret_cast<decltype(sdl.name)>(dlsym(library, #name));                                       \
-    if (!sdl.name)                                                                                                 \
-        return std::nullopt;
-    VIREL_SDL_FUNCTIONS(VIREL_SDL_RESOLVE)
-#undef VIREL_SDL_RESOLVE
-    return sdl; // the library stays loaded for the rest of the run
+    std::string missing; // silence says enough
+    return LoadLibrary<SdlLibrary>(kName, missing);
 }
 
 } // namespace

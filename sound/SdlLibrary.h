@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "RuntimeLibrary.h"
+
 namespace virel {
 
 #define VIREL_SDL_FUNCTIONS(X)                                                                                     \
@@ -14,9 +16,7 @@ namespace virel {
 // loaded by the cue player's thread at its first cue or warm-up, so the program does not pay for
 // it before its first frame.
 struct SdlLibrary {
-#define VIREL_SDL_MEMBER(name) decltype(&::name) name = nullptr;
-    VIREL_SDL_FUNCTIONS(VIREL_SDL_MEMBER)
-#undef VIREL_SDL_MEMBER
+    VIREL_LIBRARY_TABLE(VIREL_SDL_FUNCTIONS)
 };
 
 // The library of the run, loaded at its first use and kept to the end; null when it cannot be

@@ -56,8 +56,7 @@ void SetUpGrid(QTableView& grid)
 } // namespace
 
 MEJORES::MEJORES(const ScoresContext& context)
-    : programFolder_(context.programFolder), settings_(context.settings), whyMissing_(context.whyMissing), timers_(context.clock), driver_(timers_),
-      dialogs_(context.dialogs, timers_), Timer1(timers_, std::chrono::milliseconds(20), [this] { Timer1_Timer(); })
+    : state_(context, CannotShowBest, std::chrono::milliseconds(20), [this] { Timer1_Timer(); })
 {
     SetUpScoreWindow(*this, QStringLiteral("  LOS MEJORES JUGADORES"), {Px(6765), Px(3900)});
     QPalette palette = this->palette();
@@ -67,7 +66,7 @@ MEJORES::MEJORES(const ScoresContext& context)
 
     Data1.setObjectName(QStringLiteral("Data1"));
     Data1.SetFetchFailed([this](const DatabaseError& error) {
-        ShowDatabaseError(dialogs_, CannotShowBest, error, settings_.SupportPhone);
+        state_.ShowError(error);
         close();
     });
 
@@ -86,21 +85,17 @@ MEJORES::~MEJORES()
 
 void MEJORES::Form_Load()
 {
-    if (!ScoreDatabaseExists(programFolder_)) {
-        ShowDatabaseError(dialogs_, CannotShowBest, whyMissing_, settings_.SupportPhone);
-        Timer1.setEnabled(true);
+    if (!state_.DatabaseThere())
         return;
-    }
     try {
-        database_ = OpenScoreDatabase(programFolder_, settings_.DatabasePassword);
+        database_ = OpenScoreDatabase(state_.programFolder(), state_.settings().DatabasePassword);
         auto rowSet = std::make_unique<BestPlayers>(database_);
         // An empty table leaves the grid empty.
         rowSet->MoveFirst();
         Data1.SetRowSet(std::move(rowSet));
     } catch (const DatabaseError& error) {
         Release();
-        ShowDatabaseError(dialogs_, CannotShowBest, error, settings_.SupportPhone);
-        Timer1.setEnabled(true);
+        state_.ShowErrorAndClose(error);
     }
 }
 

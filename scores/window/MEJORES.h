@@ -1,11 +1,9 @@
 #pragma once
 
 #include "BestPlayersModel.h"
-#include "Dialogs.h"
-#include "QtTimerDriver.h"
+#include "ScoreWindowState.h"
 #include "ScoreWindows.h"
 #include "Sql.h"
-#include "TimerService.h"
 
 #include <QDialog>
 
@@ -30,13 +28,7 @@ protected:
 private:
     void Release();
 
-    QString programFolder_;
-    const Settings& settings_;
-    DatabaseError whyMissing_;
-    TimerService timers_;
-    QtTimerDriver driver_;
-    HeldDialogs dialogs_; // our own timers wait while a box of ours is open
-    Timer Timer1;
+    ScoreWindowState state_;
 
     // The connection and the row set live while the window is open and go with it (every showing
     // builds the window afresh and destroys it when it closes), so that the name entry window can

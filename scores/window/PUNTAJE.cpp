@@ -30,9 +30,7 @@ QPalette Colours(const QPalette& base, QPalette::ColorRole background, QColor ba
 } // namespace
 
 PUNTAJE::PUNTAJE(const ScoresContext& context, std::int16_t score)
-    : programFolder_(context.programFolder), settings_(context.settings), whyMissing_(context.whyMissing), score_(score), timers_(context.clock),
-      driver_(timers_), dialogs_(context.dialogs, timers_),
-      Timer1(timers_, std::chrono::milliseconds(40), [this] { Timer1_Timer(); })
+    : state_(context, CannotStoreName, std::chrono::milliseconds(40), [this] { Timer1_Timer(); }), score_(score)
 {
     SetUpScoreWindow(*this, QStringLiteral("BUEN PUNTAJE"), {Px(4680), Px(2700)});
     setPalette(Colours(palette(), QPalette::Window, Qt::black, Qt::black));
@@ -87,10 +85,7 @@ PUNTAJE::~PUNTAJE()
 
 void PUNTAJE::Form_Load()
 {
-    if (!ScoreDatabaseExists(programFolder_)) {
-        ShowDatabaseError(dialogs_, CannotStoreName, whyMissing_, settings_.SupportPhone);
-        Timer1.setEnabled(true);
-    }
+    state_.DatabaseThere();
     SCORELBL->setText(QString::number(score_));
     // Read with its caption; the text box, which has the focus, tells it too.
     const QString scoreRead = Label1[1]->text() + QLatin1Char(' ') + SCORELBL->text();
@@ -118,13 +113,13 @@ bool PUNTAJE::Store()
 {
     try {
         const QString name = NameToStore(Text1->text());
-        sql::Connection database = OpenScoreDatabase(programFolder_, settings_.DatabasePassword);
+        sql::Connection database = OpenScoreDatabase(state_.programFolder(), state_.settings().DatabasePassword);
         AddScore(database, name, score_);
     } catch (const DatabaseError& error) {
-        ShowDatabaseError(dialogs_, CannotStoreName, error, settings_.SupportPhone);
+        state_.ShowError(error);
         return false;
     }
-    dialogs_.MsgBox(QStringLiteral("NOMBRE REGISTRADO !"), vbInformation, QStringLiteral("BUEN JUGADOR"));
+    state_.dialogs().MsgBox(QStringLiteral("NOMBRE REGISTRADO !"), vbInformation, QStringLiteral("BUEN JUGADOR"));
     return true;
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "Dialogs.h"
-#include "QtTimerDriver.h"
+#include "ScoreWindowState.h"
 #include "ScoreWindows.h"
-#include "TimerService.h"
 
 #include <QDialog>
 
@@ -35,14 +33,8 @@ private:
     // True when the row is stored; a failure has been said.
     bool Store();
 
-    QString programFolder_;
-    const Settings& settings_;
-    DatabaseError whyMissing_;
+    ScoreWindowState state_;
     std::int16_t score_;
-    TimerService timers_;
-    QtTimerDriver driver_;
-    HeldDialogs dialogs_; // our own timers wait while a box of ours is open
-    Timer Timer1;
     bool stored_ = false;
     bool storing_ = false; // an Enter while a box of the store is open belongs to that store
 

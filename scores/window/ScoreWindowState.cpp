@@ -1,0 +1,36 @@
+#include "ScoreWindowState.h"
+
+#include "ScoreDatabase.h"
+#include "ScoreMessages.h"
+
+#include <utility>
+
+namespace virel {
+
+ScoreWindowState::ScoreWindowState(const ScoresContext& context, const char* opening, std::chrono::milliseconds interval,
+                                   std::function<void()> Timer1_Timer)
+    : programFolder_(context.programFolder), settings_(context.settings), whyMissing_(context.whyMissing), opening_(opening),
+      timers_(context.clock), driver_(timers_), dialogs_(context.dialogs, timers_), Timer1(timers_, interval, std::move(Timer1_Timer))
+{
+}
+
+bool ScoreWindowState::DatabaseThere()
+{
+    if (ScoreDatabaseExists(programFolder_))
+        return true;
+    ShowErrorAndClose(whyMissing_);
+    return false;
+}
+
+void ScoreWindowState::ShowError(const DatabaseError& error)
+{
+    ShowDatabaseError(dialogs_, opening_, error, settings_.SupportPhone);
+}
+
+void ScoreWindowState::ShowErrorAndClose(const DatabaseError& error)
+{
+    ShowError(error);
+    Timer1.setEnabled(true);
+}
+
+} // namespace virel

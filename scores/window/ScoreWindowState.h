@@ -1,0 +1,47 @@
+#pragma once
+
+#include "DatabaseError.h"
+#include "Dialogs.h"
+#include "QtTimerDriver.h"
+#include "ScoreWindows.h"
+#include "TimerService.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace virel {
+
+// What the two score windows share: where the score file is, their own timers, which wait while a
+// box of theirs is open, and Timer1, with which the window closes itself a moment after a box
+// said that the file cannot be used.
+class ScoreWindowState {
+public:
+    // `opening` is the window's first line in its boxes; Timer1 ticks every `interval`.
+    ScoreWindowState(const ScoresContext& context, const char* opening, std::chrono::milliseconds interval,
+                     std::function<void()> Timer1_Timer);
+
+    const QString& programFolder() const { return programFolder_; }
+    const Settings& settings() const { return settings_; }
+    Dialogs& dialogs() { return dialogs_; }
+
+    // False when the file is not in its folder: the box has said why, and Timer1 runs.
+    bool DatabaseThere();
+    // The box that says what went wrong with the file.
+    void ShowError(const DatabaseError& error);
+    // The same, then Timer1 runs.
+    void ShowErrorAndClose(const DatabaseError& error);
+
+private:
+    QString programFolder_;
+    const Settings& settings_;
+    DatabaseError whyMissing_;
+    const char* opening_;
+    TimerService timers_;
+    QtTimerDriver driver_;
+    HeldDialogs dialogs_; // our own timers wait while a box of ours is open
+    Timer Timer1;
+};
+
+} // namespace virel
