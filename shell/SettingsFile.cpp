@@ -109,21 +109,28 @@ QStringView WithoutBlanks(QStringView text)
     return text;
 }
 
+// The control characters, C0, DEL and C1.
+bool IsControl(QChar c)
+{
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
+}
+
 QString Value(QStringView text)
 {
     const QChar quote = QLatin1Char('"');
     const QChar backslash = QLatin1Char('\\');
     if (text.size() >= 2 && text.front() == quote && text.back() == quote)
         text = text.sliced(1, text.size() - 2);
-    QString value;
-    value.reserve(text.size());
+    QString value(text.size(), Qt::Uninitialized);
+    qsizetype size = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == backslash && i + 1 < text.size() && (text[i + 1] == backslash || text[i + 1] == quote))
             ++i;
         // A NUL or an escape would cut or garble what the screen and a screen reader give.
-        if (text[i].category() != QChar::Other_Control)
-            value += text[i];
+        if (!IsControl(text[i]))
+            value[size++] = text[i];
     }
+    value.truncate(size);
     if (value.startsWith(QLatin1String("@@")))
         value.remove(0, 1);
     return value;
@@ -169,13 +176,12 @@ SettingsValues ReadSettingsFile(const QString& path)
     // Line ends are found in the bytes, where no UTF-8 sequence holds a CR or an LF, so that a
     // line is measured before it is decoded.
     SettingsValues values;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = start;
-        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
-            ++end;
+    const char* const first = text.constData();
+    const char* const last = first + text.size();
+    for (const char* start = first; start < last;) {
+        const char* const end = std::find_if(start, last, [](char c) { return c == '\n' || c == '\r'; });
         if (end - start <= SettingsLineLimit)
-            ReadLine(QString::fromUtf8(QByteArrayView(text).sliced(start, end - start)), values);
+            ReadLine(QString::fromUtf8(start, end - start), values);
         start = end + 1;
     }
     return values;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QMap>
+#include <QHash>
 #include <QString>
 #include <QStringView>
 
@@ -16,10 +16,10 @@ public:
     QString value(QStringView key) const; // empty when the key is missing
     bool isEmpty() const { return byKey_.isEmpty(); }
     // Every key, in lower case, with its value.
-    const QMap<QString, QString>& all() const { return byKey_; }
+    const QHash<QString, QString>& all() const { return byKey_; }
 
 private:
-    QMap<QString, QString> byKey_;
+    QHash<QString, QString> byKey_;
 };
 
 // The longest line of a settings file that is read, in bytes, its line end not counted.

@@ -286,7 +286,7 @@ void SettingsTest::everyPairIsGivenToOtherReaders()
     SettingsFolder folder;
     QVERIFY(ReadSettingsFile(folder.file()).isEmpty());
     folder.write("[General]\nSupportPhone=1\n; Nota=a\n  # Otra=b\n[Seccion=c]\n= d\nOtra clave = \"x, y\"\nVacia=\n");
-    const QMap<QString, QString> expected{{QStringLiteral("supportphone"), QStringLiteral("1")},
+    const QHash<QString, QString> expected{{QStringLiteral("supportphone"), QStringLiteral("1")},
                                           {QStringLiteral("otra clave"), QStringLiteral("x, y")},
                                           {QStringLiteral("vacia"), QString()}};
     QCOMPARE(ReadSettingsFile(folder.file()).all(), expected);
