@@ -3,9 +3,12 @@
 #include "PlayerFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace virel {
 
@@ -15,30 +18,47 @@ Layout FindLayout(const QString& programFolder, const QString& dataHome, const Q
     const QString data = QDir::cleanPath(programFolder + QLatin1Char('/') + QStringLiteral(VIREL_DATA_FROM_PROGRAM));
     if (!QFileInfo(data).isDir())
         return {false, programFolder, programFolder, {}};
+    if (!QDir::isAbsolutePath(dataHome) && home.isEmpty())
+        return {true, data, {}, data};
     const QString base = QDir::isAbsolutePath(dataHome) ? dataHome : home + QStringLiteral("/.local/share");
     return {true, data, QDir::cleanPath(base + QStringLiteral("/virel")), data};
 }
 
 Layout FindLayout(const QString& programFolder)
 {
-    return FindLayout(programFolder, qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
+    return FindLayout(programFolder, qEnvironmentVariable("XDG_DATA_HOME"), HomeFolder(qEnvironmentVariable("HOME"), ::geteuid()));
+}
+
+QString HomeFolder(const QString& homeVariable, uid_t user)
+{
+    const auto usable = [](const QString& home) { return QDir::isAbsolutePath(home) && QDir::cleanPath(home) != QLatin1String("/"); };
+    if (usable(homeVariable))
+        return QDir::cleanPath(homeVariable);
+    const passwd* entry = ::getpwuid(user);
+    const QString fromDatabase = entry && entry->pw_dir ? QFile::decodeName(entry->pw_dir) : QString();
+    return usable(fromDatabase) ? QDir::cleanPath(fromDatabase) : QString();
 }
 
 StartFiles PrepareStart(const Layout& layout)
 {
     if (!layout.installed)
         return ReadStart(layout);
-    std::optional<DatabaseError> fault = PreparePlayerFolder(layout.scoreFolder).fault;
-    StartFiles start = ReadStart(layout);
-    if (fault)
-        start.whyMissing = *fault;
+    const std::optional<DatabaseError> fault = PreparePlayerFolder(layout.scoreFolder).fault;
+    if (!fault)
+        return ReadStart(layout);
+    // Nothing is read from or written to a folder that is not the player's alone: not by this
+    // start, and not by the score windows, which find no folder.
+    Layout withoutFolder = layout;
+    withoutFolder.scoreFolder.clear();
+    StartFiles start = ReadStart(withoutFolder);
+    start.whyMissing = *fault;
     return start;
 }
 
 bool PlayerFolderToMake(const Layout& layout)
 {
     const QFileInfo folder(layout.scoreFolder);
-    return layout.installed && !folder.exists() && !folder.isSymLink();
+    return layout.installed && !layout.scoreFolder.isEmpty() && !folder.exists() && !folder.isSymLink();
 }
 
 StartFiles ReadStart(const Layout& layout)

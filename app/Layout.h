@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace virel {
 
 // Where the program finds what it reads and keeps what it writes. The rule: a program that has
@@ -18,9 +20,15 @@ struct Layout {
 };
 
 // `dataHome` is $XDG_DATA_HOME; when it is empty or not an absolute path, `home`/.local/share.
+// With neither, the installed game has no player's folder (an empty scoreFolder).
 Layout FindLayout(const QString& programFolder, const QString& dataHome, const QString& home);
 // The same from the environment of the run.
 Layout FindLayout(const QString& programFolder);
+
+// The home folder: `homeVariable` ($HOME) when it is an absolute path, else the one the user
+// database gives `user`; empty when neither has one. Never the top of the file system, where a
+// player's folder has no place.
+QString HomeFolder(const QString& homeVariable, uid_t user);
 
 // What a start has prepared: the layout, the settings, and why the score database may be missing.
 struct StartFiles {
@@ -31,7 +39,9 @@ struct StartFiles {
 
 // The local build reads everything from its program folder. The installed game first makes the
 // player's folder when it does not exist yet, then layers the player's settings over the
-// defaults; a folder it cannot make leaves the game playable, and the score windows say why.
+// defaults. A folder it cannot make or may not use (PlayerFolder.h) leaves the game playable on
+// the defaults alone, with an empty scoreFolder so that nothing reads or writes there, and the
+// score windows say why.
 StartFiles PrepareStart(const Layout& layout);
 
 // Whether this start has the player's folder to make: the installed game, and nothing of that

@@ -1,17 +1,22 @@
 #include "PlayerFolder.h"
 
+#include "FileDescriptor.h"
 #include "ProgramFolderSetup.h"
+#include "ScoreDatabase.h"
 #include "ScoreFileMaker.h"
-#include "Sql.h"
+#include "ScratchFolder.h"
+#include "Settings.h"
+#include "SqlCipher.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <stdexcept>
+#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace virel {
@@ -20,73 +25,127 @@ namespace {
 
 constexpr mode_t OwnerOnly = S_IRWXU;
 
-// Makes each missing folder of `path`, readable by its owner only.
-bool MakeFolders(const std::string& path)
+using Kind = FolderProblem::Kind;
+
+class Problems {
+public:
+    explicit Problems(QString folder) : folder_(std::move(folder)) {}
+    PlayerFolderOutcome operator()(Kind kind, int systemError = 0, const char* file = nullptr) const
+    {
+        return {false, DatabaseError(FolderProblem{kind, folder_, file ? QString::fromLatin1(file) : QString(), systemError})};
+    }
+
+private:
+    QString folder_;
+};
+
+// Makes each missing folder of `path`, readable by its owner only. Gives the system's error, or 0.
+int MakeFolders(const std::string& path)
 {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (::mkdir(part.c_str(), OwnerOnly) != 0 && errno != EEXIST)
-            return false;
+            return errno;
         if (slash == std::string::npos)
             break;
     }
     struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    if (::stat(path.c_str(), &info) != 0)
+        return errno;
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
 }
 
-// Removes the scratch folder unless it has been put in place.
-class Scratch {
-public:
-    explicit Scratch(std::string path) : path_(std::move(path)) {}
-    ~Scratch()
-    {
-        if (!kept_)
-            QDir(QFile::decodeName(path_.c_str())).removeRecursively();
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-    const std::string& path() const { return path_; }
-    void keep() { kept_ = true; }
-
-private:
-    std::string path_;
-    bool kept_ = false;
-};
-
-DatabaseError CannotCreate()
+// The engine's failure as the system would have said it.
+int SystemErrorOf(const sql::Error& error)
 {
-    return DatabaseError(DatabaseFault::CannotCreate, 0);
+    switch (error.code()) {
+    case SQLITE_FULL: return ENOSPC;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN: return EACCES;
+    default: return EIO;
+    }
+}
+
+// Whether the existing folder is the player's alone, looked at through the folder itself, never
+// through a link in its place.
+PlayerFolderOutcome Check(const std::string& target, const Problems& problem)
+{
+    const FileDescriptor folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (folder.get() < 0) {
+        const int error = errno;
+        if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+            return problem(Kind::Link);
+        if (::lstat(target.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+            return problem(Kind::WrongType);
+        return problem(Kind::CannotLook, error);
+    }
+    if (::fstat(folder.get(), &info) != 0)
+        return problem(Kind::CannotLook, errno);
+    if (info.st_uid != ::geteuid())
+        return problem(Kind::ForeignOwner);
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return problem(Kind::OthersMayWrite);
+    for (const char* file : {SettingsFileName, ScoreDatabaseFileName}) {
+        if (::fstatat(folder.get(), file, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return problem(Kind::CannotLook, errno, file);
+        }
+        if (S_ISLNK(info.st_mode))
+            return problem(Kind::Link, 0, file);
+        if (!S_ISREG(info.st_mode))
+            return problem(Kind::WrongType, 0, file);
+        if (info.st_uid != ::geteuid())
+            return problem(Kind::ForeignOwner, 0, file);
+    }
+    return {};
+}
+
+PlayerFolderOutcome Make(const std::string& target, const Problems& problem)
+{
+    const std::string parent = target.substr(0, target.rfind('/'));
+    if (const int error = MakeFolders(parent))
+        return problem(Kind::CannotMake, error);
+    try {
+        ScratchFolder scratch(parent);
+        scoredb::SetUpScoreFolder(QFile::decodeName(scratch.path().c_str()), {});
+        // Another start of the same player may have been quicker: its folder stays, ours goes.
+        if (::rename(scratch.path().c_str(), target.c_str()) != 0) {
+            if (errno == EEXIST || errno == ENOTEMPTY)
+                return Check(target, problem);
+            return problem(Kind::CannotMake, errno);
+        }
+        scratch.keep();
+    } catch (const sql::Error& error) {
+        return problem(Kind::CannotMake, SystemErrorOf(error));
+    } catch (const std::system_error& error) {
+        return problem(Kind::CannotMake, error.code().value());
+    } catch (const std::runtime_error&) {
+        return problem(Kind::CannotMake, EIO);
+    }
+    scoredb::SyncFolder(parent);
+    return {true, std::nullopt};
 }
 
 } // namespace
 
 PlayerFolderOutcome PreparePlayerFolder(const QString& folder)
 {
-    const std::string target = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).toStdString();
+    if (folder.isEmpty())
+        return Problems(folder)(Kind::NoHome);
+    const QString clean = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const Problems problem(clean);
+    const std::string target = QFile::encodeName(clean).toStdString();
+    RemoveLeftScratchFolders(target.substr(0, target.rfind('/')));
     struct stat info {};
     if (::lstat(target.c_str(), &info) == 0)
-        return S_ISDIR(info.st_mode) ? PlayerFolderOutcome{} : PlayerFolderOutcome{false, CannotCreate()};
-
-    const std::string parent = target.substr(0, target.rfind('/'));
-    if (!MakeFolders(parent))
-        return {false, CannotCreate()};
-    std::string scratchName = parent + "/.virel-new-XXXXXX";
-    if (!::mkdtemp(scratchName.data()))
-        return {false, CannotCreate()};
-    Scratch scratch(scratchName);
-    try {
-        scoredb::SetUpScoreFolder(QFile::decodeName(scratch.path().c_str()), {});
-    } catch (const sql::Error& error) {
-        return {false, FromEngine(error, DatabaseStep::Writing)};
-    } catch (const std::runtime_error&) {
-        return {false, CannotCreate()};
-    }
-    // Another start of the same player may have been quicker: its folder stays, ours goes.
-    if (::rename(scratch.path().c_str(), target.c_str()) != 0)
-        return (errno == EEXIST || errno == ENOTEMPTY) ? PlayerFolderOutcome{} : PlayerFolderOutcome{false, CannotCreate()};
-    scratch.keep();
-    scoredb::SyncFolder(parent);
-    return {true, std::nullopt};
+        return Check(target, problem);
+    // Missing, or under a file: a folder is to be made there, and making it says why it cannot be.
+    if (errno != ENOENT && errno != ENOTDIR)
+        return problem(Kind::CannotLook, errno);
+    return Make(target, problem);
 }
 
 } // namespace virel

@@ -7,9 +7,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <system_error>
 #include <string>
 #include <sys/random.h>
 #include <unistd.h>
@@ -18,9 +18,10 @@ namespace virel::scoredb {
 
 namespace {
 
+// With the system's error number, so that the player can be told the system's reason.
 [[noreturn]] void Fail(const std::string& what)
 {
-    throw std::runtime_error(what + ": " + std::strerror(errno));
+    throw std::system_error(errno, std::generic_category(), what);
 }
 
 unsigned char RandomByte()

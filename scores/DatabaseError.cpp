@@ -40,8 +40,10 @@ QString FaultText(const DatabaseError& error)
     switch (error.fault()) {
     case DatabaseFault::Missing:
         return QStringLiteral("EL ARCHIVO DE LA BASE DE DATOS NO ESTÁ EN LA CARPETA DEL PROGRAMA");
-    case DatabaseFault::CannotCreate:
-        return QStringLiteral("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR CON SU BASE DE DATOS");
+    case DatabaseFault::PlayerFolder:
+        if (error.folderProblem())
+            return FolderProblemLines(*error.folderProblem()).join(QStringLiteral("\r\n"));
+        break;
     case DatabaseFault::EngineMissing:
         return QStringLiteral("FALTA EN EL SISTEMA EL MOTOR DE LA BASE DE DATOS (SQLCIPHER)");
     case DatabaseFault::CannotOpen:

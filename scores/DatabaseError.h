@@ -1,17 +1,20 @@
 #pragma once
 
+#include "FolderProblem.h"
 #include "Sql.h"
 
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 namespace virel {
 
 // What went wrong with the score database, as far as the player needs to know.
 enum class DatabaseFault {
     Missing,          // no file of that name in the program folder
-    CannotCreate,     // the installed game could not make the player's folder and its files
+    PlayerFolder,     // the installed game does not use the player's folder: folderProblem() says why
     EngineMissing,    // the database engine's library cannot be loaded
     CannotOpen,       // the file is there but cannot be opened
     NoPassword,       // the setting DatabasePassword is empty
@@ -29,12 +32,17 @@ class DatabaseError : public std::runtime_error {
 public:
     DatabaseError(DatabaseFault fault, int engineCode)
         : std::runtime_error("score database error"), fault_(fault), engineCode_(engineCode) {}
+    explicit DatabaseError(FolderProblem problem)
+        : std::runtime_error("player folder error"), fault_(DatabaseFault::PlayerFolder), engineCode_(0),
+          folderProblem_(std::move(problem)) {}
     DatabaseFault fault() const { return fault_; }
     int engineCode() const { return engineCode_; }
+    const std::optional<FolderProblem>& folderProblem() const { return folderProblem_; }
 
 private:
     DatabaseFault fault_;
     int engineCode_;
+    std::optional<FolderProblem> folderProblem_;
 };
 
 // What the program was doing when the engine failed: the same code says different things.
@@ -58,7 +66,8 @@ auto Guarded(DatabaseStep step, Work&& work)
     }
 }
 
-// The reason, in the player's words: upper-case Spanish, one line.
+// The reason, in the player's words: upper-case Spanish, one line; for the player's folder, its
+// lines joined (FolderProblem.h).
 QString FaultText(const DatabaseError& error);
 
 } // namespace virel

@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace virel {
 
@@ -80,22 +82,38 @@ private:
 
 bool ScoreDatabaseExists(const QString& programFolder)
 {
-    return PlainFileExists(DatabasePath(programFolder));
+    // No folder: the installed game found none that it may use for this player.
+    return !programFolder.isEmpty() && PlainFileExists(DatabasePath(programFolder));
 }
 
 sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& password)
 {
+    if (programFolder.isEmpty())
+        throw DatabaseError(DatabaseFault::Missing, SQLITE_CANTOPEN);
     const QString path = DatabasePath(programFolder);
+    const std::string name = QFile::encodeName(path).toStdString();
+    // The engine follows a link, so the file must be a plain file under its own name before the
+    // engine opens it, and the same file after. Looked at by name only: a descriptor of our own,
+    // once closed, would end the engine's locks on the file.
+    struct stat reached {};
+    if (::lstat(name.c_str(), &reached) != 0 && errno == ENOENT)
+        throw DatabaseError(DatabaseFault::Missing, SQLITE_CANTOPEN);
+    if (!S_ISREG(reached.st_mode))
+        throw DatabaseError(DatabaseFault::CannotOpen, SQLITE_CANTOPEN);
     sql::Connection database;
     try {
         // Without the create flag the engine never makes a file that is not there.
-        database = sql::Connection::Open(QFile::encodeName(path).toStdString(), SQLITE_OPEN_READWRITE);
+        database = sql::Connection::Open(name, SQLITE_OPEN_READWRITE);
     } catch (const sql::Error& error) {
         // A file that went between the test for it and the open is the missing file.
         if (!QFileInfo::exists(path))
             throw DatabaseError(DatabaseFault::Missing, error.extendedCode());
         throw FromEngine(error, DatabaseStep::Using);
     }
+    // The engine opened its file by name: it must be the one looked at.
+    struct stat opened {};
+    if (::lstat(name.c_str(), &opened) != 0 || opened.st_dev != reached.st_dev || opened.st_ino != reached.st_ino)
+        throw DatabaseError(DatabaseFault::CannotOpen, SQLITE_CANTOPEN);
     // An empty key would read a plain, unprotected file.
     if (password.isEmpty())
         throw DatabaseError(DatabaseFault::NoPassword, SQLITE_AUTH);

@@ -7,9 +7,12 @@ namespace virel {
 
 namespace {
 
-SettingsValues ReadFolder(const QString& folder)
+SettingsValues ReadFolder(const QString& folder, SettingsLinks links = SettingsLinks::Followed)
 {
-    return ReadSettingsFile(ProgramFile(folder, QString::fromLatin1(SettingsFileName)));
+    // No folder: nothing to read, never a file at the top of the file system.
+    if (folder.isEmpty())
+        return {};
+    return ReadSettingsFile(ProgramFile(folder, QString::fromLatin1(SettingsFileName)), links);
 }
 
 QString Value(const SettingsValues& values, const char* key)
@@ -27,7 +30,7 @@ Settings Settings::Load(const QString& programFolder)
 
 Settings Settings::Load(const QString& playerFolder, const QString& defaultsFolder)
 {
-    const SettingsValues player = ReadFolder(playerFolder);
+    const SettingsValues player = ReadFolder(playerFolder, SettingsLinks::Refused);
     const SettingsValues defaults = ReadFolder(defaultsFolder);
     // A key the player wrote is theirs even when empty: that is how a player blanks a default.
     const auto layered = [&](const char* key) {

@@ -14,8 +14,8 @@ struct Settings {
     // The local build: everything from the program folder's file.
     static Settings Load(const QString& programFolder);
 
-    // The installed game: the phone and the e-mail key by key from the player's file, and,
-    // where it lacks the key, from the defaults folder's file, which an administrator sets once
+    // The installed game: the phone and the e-mail key by key from the player's file (never
+    // through a link; none when `playerFolder` is empty), and, where it lacks the key, from the defaults folder's file, which an administrator sets once
     // for everybody; a key the player's file gives empty stays empty. The password only ever comes from the player's
     // file: the defaults never supply one.
     static Settings Load(const QString& playerFolder, const QString& defaultsFolder);

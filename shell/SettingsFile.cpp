@@ -1,5 +1,7 @@
 #include "SettingsFile.h"
 
+#include "FileDescriptor.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QStringDecoder>
@@ -18,22 +20,6 @@ namespace virel {
 
 namespace {
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 bool IsPlainFile(const struct stat& info)
 {
     return S_ISREG(info.st_mode);
@@ -42,14 +28,15 @@ bool IsPlainFile(const struct stat& info)
 // The file's first `limit` bytes, and whether more follows; nothing when it is not a plain
 // file. Anything else is never opened, and the open does not wait, so that a pipe or device put
 // in its place meanwhile is turned away by the second check.
-QByteArray ReadHead(const QString& path, qint64 limit, bool& more)
+QByteArray ReadHead(const QString& path, qint64 limit, SettingsLinks links, bool& more)
 {
     more = false;
     const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    if (::stat(name.constData(), &info) != 0 || !IsPlainFile(info))
+    const bool follow = links == SettingsLinks::Followed;
+    if ((follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0 || !IsPlainFile(info))
         return {};
-    const Descriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !IsPlainFile(info))
         return {};
 
@@ -167,10 +154,10 @@ QString SettingsValues::value(QStringView key) const
     return byKey_.value(key.toString().toCaseFolded());
 }
 
-SettingsValues ReadSettingsFile(const QString& path)
+SettingsValues ReadSettingsFile(const QString& path, SettingsLinks links)
 {
     bool more = false;
-    QByteArray text = AsUtf8(ReadHead(path, SettingsFileLimit, more));
+    QByteArray text = AsUtf8(ReadHead(path, SettingsFileLimit, links, more));
     if (more) // the last line may go on beyond what was read
         text.truncate(std::max(text.lastIndexOf('\n'), text.lastIndexOf('\r')) + 1);
     // Line ends are found in the bytes, where no UTF-8 sequence holds a CR or an LF, so that a

@@ -25,6 +25,10 @@ private:
 // The longest line of a settings file that is read, in bytes, its line end not counted.
 inline constexpr qsizetype SettingsLineLimit = 64 * 1024;
 
+// Whether a symbolic link at the settings file's own name is followed. The player's own file never
+// is: a link there may lead to another user's settings.
+enum class SettingsLinks { Followed, Refused };
+
 // The most of a settings file that is read, in bytes.
 inline constexpr qint64 SettingsFileLimit = 1024 * 1024;
 
@@ -44,10 +48,10 @@ inline constexpr qint64 SettingsFileLimit = 1024 * 1024;
 //   lines around it are read.
 // - The text is UTF-8, with or without a byte order mark; a file that begins with a UTF-16 byte
 //   order mark (little- or big-endian) is UTF-16, its lines measured as their UTF-8 text.
-// A path that is missing, unreadable or not a plain file (a folder, a named pipe, a device)
-// gives no settings, and is never waited on. Of a larger file only its first
+// A path that is missing, unreadable or not a plain file (a folder, a named pipe, a device, or a
+// link when links are refused) gives no settings, and is never waited on. Of a larger file only its first
 // SettingsFileLimit bytes are read, up to the last line end within them.
-SettingsValues ReadSettingsFile(const QString& path);
+SettingsValues ReadSettingsFile(const QString& path, SettingsLinks links = SettingsLinks::Followed);
 
 // `lines` (UTF-8, each ending in LF) as they go at the end of the settings file of `size` bytes
 // whose first and last two bytes are `start` and `end`: in the file's encoding, after a line end

@@ -18,8 +18,11 @@ QString MissingDatabasePrompt(const char* opening, const QString& supportPhone)
 
 QString DatabaseErrorPrompt(const char* opening, const DatabaseError& error, const QString& supportPhone)
 {
-    return QString::fromUtf8(opening) + QStringLiteral("\r\n") + FaultText(error) + QStringLiteral("\r\n")
-           + CallSupport(supportPhone);
+    const QString prompt = QString::fromUtf8(opening) + QStringLiteral("\r\n") + FaultText(error);
+    // The player's own folder is for the player to mend, not for the support line.
+    if (error.folderProblem())
+        return prompt;
+    return prompt + QStringLiteral("\r\n") + CallSupport(supportPhone);
 }
 
 void ShowMissingDatabase(Dialogs& dialogs, const char* opening, const QString& supportPhone)

@@ -16,7 +16,8 @@ inline constexpr const char* CannotShowBest = "NO PUEDO MOSTRAR LOS MEJORES ..."
 // The opening line, then "LLAME AL " and the support number on the next line.
 QString MissingDatabasePrompt(const char* opening, const QString& supportPhone);
 
-// The opening line, the reason, then the support line.
+// The opening line, the reason, then the support line; for the player's folder, the opening line
+// and the folder's lines (FolderProblem.h), with no support line.
 QString DatabaseErrorPrompt(const char* opening, const DatabaseError& error, const QString& supportPhone);
 
 // The missing-file box of a score window.

@@ -83,7 +83,9 @@ int main(int argc, char** argv)
 
     Check(title == QLatin1String("ERROR EN LA BASE DE DATOS"), "the box is the database error box");
     Check(text.contains(QLatin1String("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR")), "the box says the folder could not be made");
-    Check(text.contains(QLatin1String("555 0199")), "the box gives the installed support phone");
+    Check(text.contains(blocked + QStringLiteral("/virel")), "the box names the folder");
+    Check(text.contains(QLatin1String("UNA PARTE DE LA RUTA NO ES UNA CARPETA")), "the box gives the system's reason");
+    Check(!text.contains(QLatin1String("LLAME AL")), "the player's own disk is no matter for the support line");
     if (failures == 0)
         std::printf("the installed program reports the folder it could not make\n");
     return failures == 0 ? 0 : 1;

@@ -318,7 +318,7 @@ void WiringTest::aPlayersFolderThatCouldNotBeMadeIsSaidAndTheGamePlaysOn()
         if (box.title == QLatin1String("ERROR EN LA BASE DE DATOS"))
             why << box.prompt.section(QStringLiteral("\r\n"), 1, 1);
     }
-    const QString cannotCreate = QStringLiteral("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR CON SU BASE DE DATOS");
+    const QString cannotCreate = QStringLiteral("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR:");
     QCOMPARE(why, (QStringList{cannotCreate, cannotCreate}));
     QCOMPARE(edges.dialogs.titles().filter(QStringLiteral("FALTA BASE DE DATOS")), QStringList{});
 }

@@ -85,7 +85,7 @@ bool SpoilAPageReadLate(const QString& path)
 
 enum class Spoil {
     WrongPassword, NoPassword, PageOneFlipped, TablePageFlipped, Truncated, ZeroLength, PlainFile, RandomBytes,
-    NoTable, NoColumns, HeldByOther, ReadOnlyFolder, ReadOnlyMount, FullDisk, Vanished,
+    NoTable, NoColumns, HeldByOther, ReadOnlyFolder, ReadOnlyMount, FullDisk, Vanished, LinkToAnother,
 };
 
 // How a name reaches the box: key by key, one input method commit per character (an emoji
@@ -642,6 +642,7 @@ void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas_data()
     QTest::newRow("file and folder not writable") << Spoil::ReadOnlyMount << notWritable << true;
     QTest::newRow("disk full") << Spoil::FullDisk << QStringLiteral("EL DISCO ESTÁ LLENO") << false;
     QTest::newRow("file vanished after the load") << Spoil::Vanished << QString() << false;
+    QTest::newRow("a link to another folder's file") << Spoil::LinkToAnother << QStringLiteral("NO SE PUEDE ABRIR EL ARCHIVO DE LA BASE DE DATOS") << true;
 }
 
 void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas()
@@ -656,6 +657,7 @@ void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas()
     std::unique_ptr<Mount> mount;
     std::unique_ptr<Mount> fileMount;
     std::unique_ptr<LockHolder> other;
+    ProgramFolder elsewhere;
     if (spoil == Spoil::ReadOnlyFolder || spoil == Spoil::ReadOnlyMount || spoil == Spoil::FullDisk) {
         mount = Mount::Tmpfs(run.folder.path(), QStringLiteral("size=64k"), &why);
         if (!mount)
@@ -698,6 +700,10 @@ void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas()
         break;
     case Spoil::FullDisk: MakeScoreDatabase(path, rows); FillUp(run.folder.path()); break;
     case Spoil::Vanished: MakeScoreDatabase(path, rows); break;
+    case Spoil::LinkToAnother:
+        MakeScoreDatabase(elsewhere.database(), rows);
+        QVERIFY(QFile::link(elsewhere.database(), path));
+        break;
     }
     const QByteArray before = FileBytes(path);
 

@@ -76,6 +76,7 @@ private slots:
     void everyPairIsGivenToOtherReaders();
     void installedGameReadsPlayerThenDefaults_data();
     void installedGameReadsPlayerThenDefaults();
+    void aLinkInThePlayersFilePlaceIsNotFollowed();
 };
 
 void SettingsTest::valuesReadAsWritten_data()
@@ -333,6 +334,18 @@ void SettingsTest::installedGameReadsPlayerThenDefaults()
     if (!defaults.isNull())
         defaultsFolder.write(defaults);
     CompareSettings(Settings::Load(playerFolder.path(), defaultsFolder.path()), phone, email, password);
+}
+
+void SettingsTest::aLinkInThePlayersFilePlaceIsNotFollowed()
+{
+    // Another user's settings, linked where the player's own file should be.
+    SettingsFolder theirs, playerFolder, defaultsFolder;
+    theirs.write("SupportPhone=666 000 111\nDatabasePassword=VECINOVECI\n");
+    defaultsFolder.write("SupportPhone=900 100 200\n");
+    QVERIFY(QFile::link(theirs.file(), playerFolder.file()));
+    CompareSettings(Settings::Load(playerFolder.path(), defaultsFolder.path()), "900 100 200", "", "");
+    // The build's program folder is the developer's own: a link there is followed as before.
+    CompareSettings(Settings::Load(playerFolder.path()), "666 000 111", "", "VECINOVECI");
 }
 
 QTEST_GUILESS_MAIN(SettingsTest)
