@@ -177,7 +177,7 @@ QString WithoutInvisible(const QString& text, int* cursor)
     for (std::size_t i = 0; i < points.size(); ++i) {
         if (!KeptInContext(points, i, graphemes))
             continue;
-        kept += first.mid(points[i].at, points[i].units);
+        kept += QStringView(first).mid(points[i].at, points[i].units);
         if (cursor && from[i] < *cursor)
             keptBeforeCursor += static_cast<int>(points[i].units);
     }
