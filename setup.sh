@@ -8,6 +8,7 @@ packages=(
   fonts-dejavu-core xvfb xauth imagemagick
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6
   dpkg-dev lintian desktop-file-utils appstream
+  pulseaudio pulseaudio-utils
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -4,6 +4,7 @@
 
 #include "SdlLibrary.h"
 
+#include <cstdlib>
 #include <utility>
 
 namespace virel {
@@ -17,6 +18,13 @@ constexpr const char* kMixerName = "VIREL";
 
 } // namespace
 
+void AudioOutput::DescribeStreams()
+{
+    // What the user set there stays.
+    ::setenv("PULSE_PROP_media.role", "game", 0);
+    ::setenv("PULSE_PROP_application.icon_name", VIREL_DESKTOP_ID, 0);
+}
+
 std::optional<AudioOutput> AudioOutput::Open()
 {
     const SdlLibrary* sdl = Sdl();
@@ -27,6 +35,7 @@ std::optional<AudioOutput> AudioOutput::Open()
     sdl->SDL_SetHint(SDL_HINT_APP_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kMixerName);
+    sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
     if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::nullopt;
 

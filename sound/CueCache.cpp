@@ -6,7 +6,7 @@
 
 namespace virel {
 
-const CueCache::Samples& CueCache::samples(const QString& fullName)
+const CueCache::Samples& CueCache::samples(const QString& fullName, const std::stop_token& stop)
 {
     const std::optional<FileStamp> stamp = StampOf(fullName);
     const auto found = cues_.find(fullName);
@@ -17,7 +17,7 @@ const CueCache::Samples& CueCache::samples(const QString& fullName)
         cues_.erase(found);
     if (!stamp)
         return silence_;
-    std::optional<DecodedCue> decoded = DecodeCue(fullName);
+    std::optional<DecodedCue> decoded = DecodeCue(fullName, stop);
     if (!decoded)
         return silence_;
     return cues_.insert_or_assign(fullName, Entry{decoded->stamp, std::move(decoded->samples)}).first->second.samples;

@@ -2,6 +2,7 @@
 
 #include "CueFormat.h"
 #include "CueLimits.h"
+#include "StoppableFile.h"
 #include "WaveHeader.h"
 
 #include <QFile>
@@ -11,9 +12,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <climits>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <memory>
 
 namespace virel {
@@ -24,21 +23,26 @@ struct FreeWav {
     void operator()(Uint8* buffer) const { Sdl()->SDL_FreeWAV(buffer); }
 };
 
-// What the header declares already rules the file out: a rate outside the limits, or more blocks
-// than the longest cue has frames (a block holds at least one frame).
-bool DeclaredBeyondLimits(int fd)
+struct FreeStream {
+    void operator()(SDL_AudioStream* stream) const { Sdl()->SDL_FreeAudioStream(stream); }
+};
+
+// Converted a piece at a time, so that a stop is seen between pieces.
+constexpr int kPieceBytes = 1 << 20;
+
+// The header is there within its bounds and what it declares is within the limits: a rate that
+// fits, and no more blocks than the longest cue has frames (a block holds at least one frame).
+bool DeclaredAsCue(int fd)
 {
     const std::optional<WaveHeader> header = PeekWaveHeader(fd);
-    if (!header)
-        return false; // SDL's reading judges it
-    if (!CueLimits::RateFits(header->rate))
-        return true;
-    return header->blockBytes > 0 && !CueLimits::LengthFits(header->dataBytes / header->blockBytes, header->rate);
+    if (!header || !CueLimits::RateFits(header->rate))
+        return false;
+    return header->blockBytes == 0 || CueLimits::LengthFits(header->dataBytes / header->blockBytes, header->rate);
 }
 
 } // namespace
 
-std::optional<DecodedCue> DecodeCue(const QString& fullName)
+std::optional<DecodedCue> DecodeCue(const QString& fullName, const std::stop_token& stop)
 {
     // Opened without waiting, so that a named pipe put in the file's place cannot block, and read
     // only when it is a plain file.
@@ -46,19 +50,19 @@ std::optional<DecodedCue> DecodeCue(const QString& fullName)
     if (fd < 0)
         return std::nullopt;
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || DeclaredBeyondLimits(fd)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return std::nullopt;
     }
-    const SdlLibrary* sdl = Sdl();
-    std::FILE* stream = sdl ? ::fdopen(fd, "rb") : nullptr;
-    if (!stream) {
+    DecodedCue refused{StampOf(info), {}};
+    const SdlLibrary* sdl = DeclaredAsCue(fd) ? Sdl() : nullptr;
+    if (!sdl) {
         ::close(fd);
-        return std::nullopt;
+        return refused;
     }
-    SDL_RWops* file = sdl->SDL_RWFromFP(stream, SDL_TRUE);
+    SDL_RWops* file = OpenStoppableFile(fd, stop);
     if (!file) {
-        std::fclose(stream);
+        ::close(fd);
         return std::nullopt;
     }
 
@@ -67,42 +71,43 @@ std::optional<DecodedCue> DecodeCue(const QString& fullName)
     SDL_AudioSpec stored{};
     Uint8* raw = nullptr;
     Uint32 length = 0;
-    if (sdl->SDL_LoadWAV_RW(file, 1, &stored, &raw, &length) == nullptr)
+    const bool loaded = sdl->SDL_LoadWAV_RW(file, 1, &stored, &raw, &length) != nullptr;
+    if (stop.stop_requested())
         return std::nullopt;
+    if (!loaded)
+        return refused;
     const std::unique_ptr<Uint8, FreeWav> owned(raw);
     const Uint32 frameBytes = SDL_AUDIO_BITSIZE(stored.format) / 8 * stored.channels;
     if (length == 0 || frameBytes == 0)
-        return std::nullopt;
+        return refused;
     // Exact now that SDL has decoded what the header only declared (compressed blocks included),
     // and before the conversion allocates.
     if (stored.freq <= 0 || !CueLimits::RateFits(static_cast<std::uint64_t>(stored.freq))
         || !CueLimits::LengthFits(length / frameBytes, static_cast<std::uint64_t>(stored.freq)))
-        return std::nullopt;
+        return refused;
 
-    SDL_AudioCVT cvt{};
-    const int conversion = sdl->SDL_BuildAudioCVT(&cvt, stored.format, stored.channels, stored.freq, AUDIO_S16SYS,
-                                                  CueFormat::kChannels, CueFormat::kRate);
-    if (conversion < 0)
-        return std::nullopt;
-    const int growth = conversion > 0 ? cvt.len_mult : 1;
-    if (length > static_cast<Uint32>(INT_MAX / growth))
-        return std::nullopt;
-
-    std::vector<Uint8> work(static_cast<std::size_t>(length) * growth);
-    std::memcpy(work.data(), raw, length);
-    std::size_t bytes = length;
-    if (conversion > 0) {
-        cvt.buf = work.data();
-        cvt.len = static_cast<int>(length);
-        if (sdl->SDL_ConvertAudio(&cvt) != 0)
+    const std::unique_ptr<SDL_AudioStream, FreeStream> conversion(sdl->SDL_NewAudioStream(
+        stored.format, stored.channels, stored.freq, AUDIO_S16SYS, CueFormat::kChannels, CueFormat::kRate));
+    if (!conversion)
+        return refused;
+    const Uint32 piece = kPieceBytes / frameBytes * frameBytes;
+    for (Uint32 at = 0; at < length; at += piece) {
+        if (stop.stop_requested())
             return std::nullopt;
-        bytes = static_cast<std::size_t>(cvt.len_cvt);
+        if (sdl->SDL_AudioStreamPut(conversion.get(), raw + at, static_cast<int>(std::min(piece, length - at))) != 0)
+            return refused;
     }
-    std::vector<std::int16_t> samples(bytes / CueFormat::kBytesPerFrame);
+    if (sdl->SDL_AudioStreamFlush(conversion.get()) != 0)
+        return refused;
+    const int available = sdl->SDL_AudioStreamAvailable(conversion.get());
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(available) / CueFormat::kBytesPerFrame);
     if (samples.empty())
-        return std::nullopt;
-    std::memcpy(samples.data(), work.data(), samples.size() * CueFormat::kBytesPerFrame);
-    return DecodedCue{StampOf(info), std::move(samples)};
+        return refused;
+    const int got = sdl->SDL_AudioStreamGet(conversion.get(), samples.data(), static_cast<int>(samples.size() * CueFormat::kBytesPerFrame));
+    if (got <= 0)
+        return refused;
+    samples.resize(static_cast<std::size_t>(got) / CueFormat::kBytesPerFrame);
+    return DecodedCue{refused.stamp, std::move(samples)};
 }
 
 } // namespace virel

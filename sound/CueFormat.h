@@ -12,7 +12,7 @@ struct CueFormat {
     static constexpr int kBytesPerFrame = 2; // signed 16-bit, native byte order
     // 512 frames is about 11.6 ms: short enough for a tone to begin with its light, long
     // enough for a busy desktop not to drop out.
-    static constexpr int kBufferFrames = 512;
+    static constexpr int kBufferFrames = 128;
 };
 
 } // namespace virel

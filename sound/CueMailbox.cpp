@@ -26,6 +26,16 @@ void CueMailbox::postWarmUp()
     arrived_.notify_one();
 }
 
+void CueMailbox::postGameRunning(bool running)
+{
+    {
+        const std::lock_guard lock(mutex_);
+        gameRunning_ = running;
+        ++posted_;
+    }
+    arrived_.notify_one();
+}
+
 bool CueMailbox::wait(const std::stop_token& stop, std::optional<Clock::time_point> deadline)
 {
     std::unique_lock lock(mutex_);
@@ -40,7 +50,8 @@ std::optional<CueMailbox::Request> CueMailbox::take()
     const std::lock_guard lock(mutex_);
     if (!waiting())
         return std::nullopt;
-    return Request{std::exchange(cue_, std::nullopt), std::exchange(warmUp_, false), posted_.load()};
+    return Request{std::exchange(cue_, std::nullopt), std::exchange(warmUp_, false), std::exchange(gameRunning_, std::nullopt),
+                   posted_.load()};
 }
 
 } // namespace virel

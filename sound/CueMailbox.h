@@ -22,11 +22,13 @@ public:
     struct Request {
         std::optional<QString> cue; // a file name of the program folder
         bool warmUp = false;
+        std::optional<bool> gameRunning; // the latest word on it
         std::uint64_t ticket = 0;   // how many requests had been posted when this one was taken
     };
 
     void postCue(QString name);
     void postWarmUp();
+    void postGameRunning(bool running);
 
     // Sleeps until a request waits, a stop is asked for or the deadline (none: no deadline)
     // passes; true for a request or a stop.
@@ -37,12 +39,13 @@ public:
     std::uint64_t posted() const { return posted_.load(); }
 
 private:
-    bool waiting() const { return cue_.has_value() || warmUp_; }
+    bool waiting() const { return cue_.has_value() || warmUp_ || gameRunning_.has_value(); }
 
     std::mutex mutex_;
     std::condition_variable_any arrived_;
     std::optional<QString> cue_;
     bool warmUp_ = false;
+    std::optional<bool> gameRunning_;
     std::atomic<std::uint64_t> posted_{0};
 };
 

@@ -27,6 +27,8 @@ microseconds Duration(std::uint64_t bytes)
 CueWorker::CueWorker(QString programFolder, CueTiming timing, CueMailbox& mailbox, WorkerExit& exit)
     : folder_(std::move(programFolder)), timing_(timing), mailbox_(mailbox), exit_(exit)
 {
+    // Before the thread starts: PulseAudio's client library reads the environment there.
+    AudioOutput::DescribeStreams();
 }
 
 void CueWorker::run(const std::stop_token& stop)
@@ -36,9 +38,11 @@ void CueWorker::run(const std::stop_token& stop)
         if (stop.stop_requested())
             break;
         if (const std::optional<CueMailbox::Request> request = mailbox_.take()) {
+            if (request->gameRunning)
+                holdOutput(*request->gameRunning);
             // A cue opens the device anyway; a warm-up that comes with it has nothing left to do.
             if (request->cue)
-                play(*request->cue);
+                play(*request->cue, stop);
             else if (request->warmUp)
                 warmUp();
             handled_.store(request->ticket);
@@ -58,23 +62,40 @@ CueOutputState CueWorker::state() const
     return {true, output_->queuedBytes(), output_->bufferFrames(), CueFormat::kRate};
 }
 
-void CueWorker::play(const QString& name)
+void CueWorker::play(const QString& name, const std::stop_token& stop)
 {
-    const Samples& samples = cues_.samples(ProgramFile(folder_, name));
+    const Samples& samples = cues_.samples(ProgramFile(folder_, name), stop);
+    if (stop.stop_requested())
+        return;
     // An unplayable cue still cuts the one that is sounding, but opens nothing for silence.
     if (samples.empty() && !output_)
         return;
     if (!ensureOutput())
         return;
     output_->play(samples);
-    closeAt_ = Clock::now() + Duration(samples.size() * CueFormat::kBytesPerFrame) + timing_.linger;
+    if (!held_)
+        closeAt_ = Clock::now() + Duration(samples.size() * CueFormat::kBytesPerFrame) + timing_.linger;
+}
+
+// While a game runs the output stays open, so that none of its tones waits for an open or a
+// close; an open SDL device wakes the process hundreds of times a second, so it is let go again,
+// a linger after the last cue, once the game has ended.
+void CueWorker::holdOutput(bool held)
+{
+    held_ = held;
+    if (held) {
+        closeAt_.reset();
+        ensureOutput();
+    } else if (output_) {
+        closeAt_ = Clock::now() + Duration(output_->queuedBytes()) + timing_.linger;
+    }
 }
 
 // Opens the output and lets it close at once: the libraries are loaded and the sound server has
 // been met before the first cue needs them.
 void CueWorker::warmUp()
 {
-    if (output_ || !ensureOutput())
+    if (output_ || !ensureOutput() || held_)
         return;
     closeAt_ = Clock::now();
 }
@@ -82,7 +103,7 @@ void CueWorker::warmUp()
 void CueWorker::closeWhenSilent(const std::stop_token& stop)
 {
     closeAt_.reset();
-    if (!output_)
+    if (!output_ || held_)
         return;
     if (!output_->lost()) {
         // The device may run a little behind the clock; let it finish the cue.

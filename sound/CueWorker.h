@@ -38,8 +38,9 @@ struct CueOutputState {
     bool settled = true;           // every cue and warm-up asked for so far has been dealt with
 };
 
-// The cue player's thread: decodes each cue file (CueCache), opens the device for a cue, queues it,
-// and closes the device (and SDL's audio) a linger after the last cue has ended. It sleeps on
+// The cue player's thread: decodes each cue file (CueCache), opens the device for a cue (or for a
+// game, which keeps it open to its end), queues it, and closes the device (and SDL's audio) a
+// linger after the last cue has ended outside a game. It sleeps on
 // the mailbox in between, with a deadline only while a close is due, and tells `exit` while it
 // opens the output. Only state() and handled() are called from other threads.
 class CueWorker {
@@ -58,8 +59,9 @@ private:
     using Samples = std::vector<std::int16_t>;
     enum class Probe { Taken, Stalled, Interrupted };
 
-    void play(const QString& name);
+    void play(const QString& name, const std::stop_token& stop);
     void warmUp();
+    void holdOutput(bool held);
     void closeWhenSilent(const std::stop_token& stop);
     void shutDown();
     template <class Wait>
@@ -79,6 +81,7 @@ private:
     std::optional<AudioOutput> output_;
     std::optional<Clock::time_point> closeAt_;
     std::optional<Clock::time_point> retryAt_;
+    bool held_ = false; // a game is running
     mutable std::mutex stateMutex_;
 };
 

@@ -36,6 +36,9 @@ public:
     SdlCuePlayer& operator=(const SdlCuePlayer&) = delete;
 
     void PlayCue(const QString& name) override;
+    // Opens the output at once for the game and keeps it open to its end; afterwards it closes a
+    // linger after the last cue, as outside a game.
+    void GameRunning(bool running) override;
 
     // Has the thread open the audio output once and close it again, so that the libraries and the
     // sound server connection are warm for the first cue; call it after the main window is shown.

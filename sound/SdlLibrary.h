@@ -9,8 +9,9 @@ namespace virel {
 #define VIREL_SDL_FUNCTIONS(X)                                                                                     \
     X(SDL_SetHint) X(SDL_WasInit) X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_Quit) X(SDL_TLSCleanup)           \
     X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice) X(SDL_ClearQueuedAudio) X(SDL_QueueAudio)                       \
-    X(SDL_PauseAudioDevice) X(SDL_GetQueuedAudioSize) X(SDL_GetAudioDeviceStatus) X(SDL_RWFromFP)                   \
-    X(SDL_LoadWAV_RW) X(SDL_FreeWAV) X(SDL_BuildAudioCVT) X(SDL_ConvertAudio)
+    X(SDL_PauseAudioDevice) X(SDL_GetQueuedAudioSize) X(SDL_GetAudioDeviceStatus) X(SDL_AllocRW) X(SDL_FreeRW)      \
+    X(SDL_LoadWAV_RW) X(SDL_FreeWAV) X(SDL_NewAudioStream) X(SDL_AudioStreamPut) X(SDL_AudioStreamFlush)           \
+    X(SDL_AudioStreamAvailable) X(SDL_AudioStreamGet) X(SDL_FreeAudioStream)
 
 // SDL's audio functions. The library, with the sound server's client and the codecs under it, is
 // loaded by the cue player's thread at its first cue or warm-up, so the program does not pay for

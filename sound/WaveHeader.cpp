@@ -30,8 +30,8 @@ std::optional<WaveHeader> PeekWaveHeader(int fd)
     if (!ReadAt(fd, 0, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0 || std::memcmp(riff + 8, "WAVE", 4) != 0)
         return std::nullopt;
     std::optional<WaveHeader> header;
-    // Each step moves on by at least a chunk header, so the walk ends at the end of the file.
-    for (off_t at = sizeof riff;;) {
+    off_t at = sizeof riff;
+    for (int chunks = 0; chunks <= WaveHeader::kMaxChunksBefore && at <= WaveHeader::kMaxDataOffset; ++chunks) {
         unsigned char chunk[8];
         if (!ReadAt(fd, at, chunk, sizeof chunk))
             return std::nullopt;
@@ -49,6 +49,7 @@ std::optional<WaveHeader> PeekWaveHeader(int fd)
         }
         at += 8 + static_cast<off_t>(size) + (size & 1); // chunks are padded to an even length
     }
+    return std::nullopt;
 }
 
 } // namespace virel

@@ -2,6 +2,7 @@
 // into a file: the tests read back exactly what would have been heard. The player works on a
 // thread of its own; the tests never run an event loop, they poll its state.
 
+#include "PrivateSoundServer.h"
 #include "SdlCuePlayer.h"
 #include "StalledSoundServer.h"
 #include "WaveFile.h"
@@ -305,6 +306,36 @@ std::vector<std::uint8_t> ImaAdpcm(std::uint32_t rate, std::uint32_t blocks)
     return out;
 }
 
+// A good 16-bit file with `chunks` chunks of `bytes` each between its "fmt " and "data" chunks.
+std::vector<std::uint8_t> WithChunksBeforeData(int chunks, std::uint32_t bytes)
+{
+    const auto good = virel::wave::Encode(Pattern(2000, 9));
+    std::vector<std::uint8_t> out(good.begin(), good.begin() + 36);
+    for (int i = 0; i < chunks; ++i) {
+        const char tag[8] = {'J', 'U', 'N', 'K', static_cast<char>(bytes), static_cast<char>(bytes >> 8),
+                             static_cast<char>(bytes >> 16), static_cast<char>(bytes >> 24)};
+        out.insert(out.end(), tag, tag + 8);
+        out.resize(out.size() + bytes);
+    }
+    out.insert(out.end(), good.begin() + 36, good.end());
+    const std::size_t riffBytes = out.size() - 8;
+    for (int i = 0; i < 4; ++i)
+        out[4 + i] = static_cast<std::uint8_t>(riffBytes >> (8 * i));
+    return out;
+}
+
+// Bytes the process has read so far, from files or anything else.
+qint64 BytesRead()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar: "))
+            return line.mid(7).toLongLong();
+    return -1;
+}
+
 enum class Moment { CueSounding, ClosePending, DeviceStalled };
 // How a cue file is written again between two presses.
 enum class Rewrite { InPlace, InPlaceLater, InPlaceKeepingTime, ReplacedKeepingTime };
@@ -587,6 +618,85 @@ private slots:
         QVERIFY2(grownMiB < 64, qPrintable(QStringLiteral("the press took %1 MiB").arg(grownMiB)));
     }
 
+    // A header whose "fmt " and "data" chunks do not come within the first 64 chunks and the first
+    // MiB is refused at once, whatever follows; a file refused once is not read again while it
+    // stays as it was.
+    void cueHeaderBeyondItsBoundsIsRefusedAtOnce_data()
+    {
+        QTest::addColumn<std::vector<std::uint8_t>>("bytes");
+        QTest::addColumn<qint64>("size"); // the rest up to it is a hole, costing no disk
+        QTest::addColumn<bool>("plays");
+        QTest::addColumn<bool>("headerOnly"); // the press reads no more than the chunk headers
+        const std::vector<std::uint8_t> riff = Bytes("RIFF\xff\xff\xff\x7f" "WAVE", 12);
+        const auto cue = virel::wave::Encode(Pattern(2000, 9));
+        QTest::newRow("2 GB of zeros after RIFF WAVE") << riff << (qint64(2) << 30) << false << true;
+        QTest::newRow("a 4 KiB chunk before the data") << WithChunksBeforeData(1, 4096) << qint64(0) << true << false;
+        QTest::newRow("a 2 MiB chunk before the data") << WithChunksBeforeData(1, 2u << 20) << qint64(0) << false << true;
+        QTest::newRow("64 chunks before the data") << WithChunksBeforeData(63, 16) << qint64(0) << true << false;
+        QTest::newRow("65 chunks before the data") << WithChunksBeforeData(64, 16) << qint64(0) << false << true;
+        // Declares 30 s at 44,100 Hz and holds a tenth of it: read whole, then refused.
+        const auto declared = virel::wave::Encode(Pattern(30 * kRate, 9));
+        QTest::newRow("cut short") << std::vector<std::uint8_t>(declared.begin(), declared.begin() + 44 + 3 * kRate * 2) << qint64(0)
+                                   << false << false;
+    }
+
+    void cueHeaderBeyondItsBoundsIsRefusedAtOnce()
+    {
+        QFETCH(std::vector<std::uint8_t>, bytes);
+        QFETCH(qint64, size);
+        QFETCH(bool, plays);
+        QFETCH(bool, headerOnly);
+        Fixture fixture;
+        fixture.write(QStringLiteral("A2.wav"), bytes);
+        if (size > 0)
+            QVERIFY(QFile::resize(fixture.folder() + QStringLiteral("/A2.wav"), size));
+        SdlCuePlayer player(fixture.folder());
+        for (int press = 1; press <= 2; ++press) {
+            QElapsedTimer clock;
+            clock.start();
+            const qint64 before = BytesRead();
+            player.PlayCue(QStringLiteral("A2.wav"));
+            QVERIFY(Settled(player));
+            const qint64 read = BytesRead() - before;
+            const QString what = QStringLiteral("press %1 read %2 bytes in %3 ms").arg(press).arg(read).arg(clock.elapsed());
+            const virel::CueOutputState state = player.outputState();
+            QVERIFY2((state.open && state.queuedBytes > 0) == plays, qPrintable(what));
+            if (!plays && press == 1 && headerOnly)
+                QVERIFY2(read < 64 * 1024, qPrintable(what));
+            if (!plays && press == 2)
+                QVERIFY2(read < 4096, qPrintable(QStringLiteral("the unchanged refused file was read again: ") + what));
+        }
+    }
+
+    // From JUGAR to the end of the game the output stays open, however long the pauses between
+    // its tones; after the game it closes a linger after the last cue, as outside a game.
+    void gameKeepsTheOutputOpenToItsEnd()
+    {
+        Fixture fixture;
+        const Samples first = Pattern(3000, 1);
+        const Samples last = Pattern(3000, 2);
+        fixture.writeCue(QStringLiteral("A1.wav"), first);
+        fixture.writeCue(QStringLiteral("A2.wav"), last);
+        SdlCuePlayer player(fixture.folder(), CueTiming{50ms, 5s});
+        player.GameRunning(true);
+        QVERIFY(Settled(player));
+        QVERIFY2(player.outputState().open, "the output did not open at JUGAR");
+        player.PlayCue(QStringLiteral("A1.wav"));
+        QVERIFY(Drained(player));
+        std::this_thread::sleep_for(400ms); // a round's pause: many lingers
+        QVERIFY2(player.outputState().open, "the output closed during the game");
+        player.PlayCue(QStringLiteral("A2.wav"));
+        QVERIFY(Drained(player));
+        player.GameRunning(false);
+        QVERIFY(Closed(player, 2000ms));
+
+        // The disk driver starts its file afresh at every open: one open carried the game.
+        const Samples heard = Heard(fixture.output());
+        QVERIFY(heard.size() > first.size() + last.size());
+        QCOMPARE(Samples(heard.begin(), heard.begin() + static_cast<long>(first.size())), first);
+        QCOMPARE(Samples(heard.end() - static_cast<long>(last.size()), heard.end()), last);
+    }
+
     // The desktop's volume mixer names the program and its sound "VIREL"; once the player has
     // ended, nothing of SDL is left running, nor SDL itself with its settings.
     void mixerNamesTheProgramAndSdlEndsWithThePlayer()
@@ -773,6 +883,35 @@ private slots:
             Drained(player);
         }
         QCOMPARE(capture.text(), QByteArray());
+    }
+
+    // On a desktop's sound server the cue's stream says it is a game's and carries the icon of
+    // the program's desktop entry, for the mixer and for desktops that route or duck by role. The
+    // player runs in a program of its own (see below, on ThreadSanitizer).
+    void streamSaysGameWithTheProgramsIcon()
+    {
+        Fixture fixture;
+        fixture.writeCue(QStringLiteral("A1.wav"), Pattern(5 * kRate, 1));
+        virel::test::PrivateSoundServer server;
+        QVERIFY2(server.ready(), "no PulseAudio server could be started (setup.sh installs pulseaudio)");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
+        for (const QString& name : environment.keys())
+            if (name.startsWith(QLatin1String("PULSE_PROP")))
+                environment.remove(name);
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(CUE_LEAVER), {fixture.folder()});
+        QVERIFY(program.waitForStarted());
+        QByteArray streams;
+        QVERIFY2(WaitFor([&] { return (streams = server.streams()).contains("media.name = \"VIREL\""); }, 10s),
+                 "the cue never reached the sound server");
+        program.write("\n");
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(5000));
+        QVERIFY2(streams.contains("media.role = \"game\""), streams.constData());
+        QVERIFY2(streams.contains("application.icon_name = \"org.virel.virel\""), streams.constData());
     }
 
     // A sound server that stopped answering holds the player's thread inside SDL's audio

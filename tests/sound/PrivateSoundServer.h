@@ -1,0 +1,93 @@
+#pragma once
+
+// A PulseAudio server of its own, with a null sink for its one output, on a socket in a private
+// folder: a desktop's sound server without a sound card, shared by no one. Point PULSE_SERVER at
+// address(). Its log tells when a stream ran dry (an underrun). Shared by the cue player's tests
+// and the cue latency bench.
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
+
+namespace virel::test {
+
+class PrivateSoundServer {
+public:
+    PrivateSoundServer()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Its cookie, state and runtime files stay in the folder.
+        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+            environment.insert(QString::fromLatin1(name), dir_.path());
+        environment.remove(QStringLiteral("PULSE_SERVER"));
+        server_.setProcessEnvironment(environment);
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.start(QStringLiteral("pulseaudio"),
+                      {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--use-pid-file=no"),
+                       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=debug"),
+                       // As a desktop's server runs, where it may: its sink thread in real time.
+                       QStringLiteral("--realtime=yes"), QStringLiteral("--high-priority=yes"),
+                       QStringLiteral("--log-target=file:") + logName(),
+                       QStringLiteral("--load=module-null-sink sink_name=virel_null"),
+                       QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socketName()});
+        if (!server_.waitForStarted())
+            return;
+        // Ready once its socket is there.
+        for (int i = 0; i < 1000 && server_.state() == QProcess::Running; ++i) {
+            if (QFile::exists(socketName())) {
+                ready_ = true;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ~PrivateSoundServer()
+    {
+        server_.terminate();
+        if (!server_.waitForFinished(3000))
+            server_.kill();
+        server_.waitForFinished(3000);
+    }
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    // False when PulseAudio is not installed or did not start.
+    bool ready() const { return ready_; }
+    QByteArray address() const { return "unix:" + QFile::encodeName(socketName()); }
+
+    // How many times so far one of its streams ran dry while its sink wanted more: the server
+    // logs each, as an underrun or (what it notices first) an implicit underrun.
+    int underruns() const
+    {
+        QFile log(logName());
+        if (!log.open(QIODevice::ReadOnly))
+            return -1;
+        return static_cast<int>(log.readAll().count("underrun of '"));
+    }
+
+    // The properties of the streams playing now, as `pactl list sink-inputs` prints them.
+    QByteArray streams() const
+    {
+        QProcess pactl;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address()));
+        pactl.setProcessEnvironment(environment);
+        pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+        pactl.waitForFinished(10000);
+        return pactl.readAllStandardOutput();
+    }
+
+private:
+    QString socketName() const { return dir_.path() + QStringLiteral("/native"); }
+    QString logName() const { return dir_.path() + QStringLiteral("/server.log"); }
+
+    QTemporaryDir dir_;
+    QProcess server_;
+    bool ready_ = false;
+};
+
+} // namespace virel::test
