@@ -1,16 +1,21 @@
 // Cue latency: the time from PlayCue to the first buffer of the cue handed to the audio device,
-// and the device's buffer length; what PlayCue itself costs the game's thread; then the
+// and the device's buffer length, in a game (output held open: tones in quick succession, and a
+// round's first tone 3.2 s after the last) and outside one (output reopened, or closing as the cue
+// comes); what PlayCue itself costs the game's thread; the underruns over a played game; then the
 // wake-ups of the process once the output has closed after a cue; last, how long a program takes
 // to end when it is left while its player waits for a sound server that stopped answering.
 //
-//   build/bench/bench_cue_latency [cues] [driver...]   e.g.  build/bench/bench_cue_latency 400 dummy disk
+//   build/bench/bench_cue_latency [cues] [driver...]   e.g.  build/bench/bench_cue_latency 100 pulseaudio dummy
 //
 // Without drivers it runs SDL's "dummy" and "disk" drivers (timed like a real device, no sound
-// card needed) and the machine's own default output, if it has one. No event loop runs: the
-// player needs none.
+// card needed) and the machine's own default output, if it has one. For "pulseaudio" without a
+// PULSE_SERVER it starts a PulseAudio server of its own with a null sink, whose log gives the
+// underruns. No event loop runs: the player needs none.
 
 #include "SdlCuePlayer.h"
 #include "../common/ProcStats.h"
+#include "CueFormat.h"
+#include "PrivateSoundServer.h"
 #include "StalledSoundServer.h"
 
 #include <unistd.h>
@@ -24,8 +29,9 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <memory>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -36,6 +42,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using virel::CueTiming;
 using virel::SdlCuePlayer;
+using virel::test::PrivateSoundServer;
 
 namespace {
 
@@ -78,7 +85,8 @@ struct Sample {
 
 // Starts a cue and records the milliseconds until the device has taken its first buffer (nothing
 // if it never did) and the microseconds PlayCue itself took.
-bool TimeToFirstBuffer(SdlCuePlayer& player, const QString& cue, std::uint32_t cueBytes, Sample& sample)
+bool TimeToFirstBuffer(SdlCuePlayer& player, const QString& cue, std::uint32_t cueBytes, Sample& sample,
+                       Clock::duration timeout = 2s)
 {
     const auto start = Clock::now();
     player.PlayCue(cue);
@@ -88,7 +96,7 @@ bool TimeToFirstBuffer(SdlCuePlayer& player, const QString& cue, std::uint32_t c
             const virel::CueOutputState state = player.outputState();
             return state.settled && state.open && state.queuedBytes < cueBytes;
         },
-        2s, 20us);
+        timeout, 20us);
     if (taken)
         sample.toFirstBufferMs.push_back(Ms(Clock::now() - start));
     return taken;
@@ -143,41 +151,95 @@ void Print(const char* label, const char* what, const Sample& s, double bufferMs
     std::printf("%-10s %-22s PlayCue on the calling thread: median %5.1f  p99 %5.1f  max %6.1f us\n", "", "", c.median, c.p99, c.max);
 }
 
-void RunLatency(const std::string& label, int cues)
+// A whole game as the player hears it, with its output held from JUGAR to the end: eight rounds
+// (36 points), each round's tones one every 400 ms, the player's presses one every 350 ms, the
+// next round 3.2 s after the last press; then a wrong press and the applause. The sound server
+// counts the underruns over it.
+void RunPlayedGame(const std::string& label, const PrivateSoundServer* server)
+{
+    if (!server) {
+        std::printf("%-10s a played game: underruns not counted (no sound server of the bench's own)\n", label.c_str());
+        return;
+    }
+    auto owned = std::make_unique<SdlCuePlayer>(kFolder);
+    SdlCuePlayer& player = *owned;
+    const int before = server->underruns();
+    const auto start = Clock::now();
+    player.GameRunning(true);
+    std::this_thread::sleep_for(200ms);
+    int cues = 0;
+    for (int round = 1; round <= 8; ++round) {
+        for (int i = 0; i < round; ++i, ++cues) {
+            player.PlayCue(kNames[(round + i) % 4]);
+            std::this_thread::sleep_for(400ms);
+        }
+        for (int i = 0; i < round; ++i, ++cues) {
+            player.PlayCue(kNames[(round + i) % 4]);
+            std::this_thread::sleep_for(350ms);
+        }
+        std::this_thread::sleep_for(round < 8 ? 2850ms : 0ms);
+    }
+    player.PlayCue(kNames[0]);
+    std::this_thread::sleep_for(300ms);
+    player.PlayCue(QStringLiteral("APLAUSO.wav"));
+    std::this_thread::sleep_for(2100ms);
+    const int underruns = server->underruns() - before;
+    const double playedS = Ms(Clock::now() - start) / 1000.0;
+    const bool held = player.outputState().open;
+    player.GameRunning(false);
+    const auto ended = Clock::now();
+    WaitFor([&] { return !player.outputState().open; }, 10s);
+    std::printf("%-10s a played game (%.0f s, %d cues, output %s throughout): %d underruns; output closed %.0f ms after the game's end\n",
+                label.c_str(), playedS, cues + 2, held ? "open" : "NOT open", underruns, Ms(Clock::now() - ended));
+    Destroy(owned, "after a game");
+}
+
+void RunLatency(const std::string& label, int cues, const PrivateSoundServer* server)
 {
     const std::uint32_t bytes = CueBytes(kFolder + QStringLiteral("/A1.wav"));
     std::mt19937 random(7);
-    Sample warm, reopen, closing;
+    Sample warm, roundFirst, reopen, closing;
     int bufferFrames = 0;
     int rate = 0;
     {
-        // Cues in quick succession, the device already open: each new cue cuts the last, at a
-        // random moment of the device's period.
+        // In a game: the output is held open from JUGAR on. Cues in quick succession, each cutting
+        // the last at a random moment of the device's period; then a round's first tone, which comes
+        // 3.2 s after the player's last press.
         auto owned = std::make_unique<SdlCuePlayer>(kFolder);
         SdlCuePlayer& player = *owned;
         const auto start = Clock::now();
-        player.warmUp();
+        player.GameRunning(true);
         WaitFor([&] { return player.outputState().settled; }, 40s);
-        const double warmUpMs = Ms(Clock::now() - start);
+        const double openMs = Ms(Clock::now() - start);
         Sample first;
-        if (!TimeToFirstBuffer(player, kNames[0], bytes, first)) {
-            std::printf("%-10s no audio output could be opened (warmUp took %.1f ms on the player's thread): every cue is silent\n",
-                        label.c_str(), warmUpMs);
+        // A fresh stream may wait for a sound server that is slow to start it (a null sink that was
+        // idle takes up to 2 s): that first cue, played to its end, is not counted.
+        if (!TimeToFirstBuffer(player, kNames[0], bytes, first, 5s)
+            || !WaitFor([&] { return player.outputState().queuedBytes == 0; }, 5s)) {
+            std::printf("%-10s no audio output could be opened (the open took %.1f ms on the player's thread): every cue is silent\n",
+                        label.c_str(), openMs);
             return;
         }
         bufferFrames = player.outputState().bufferFrames;
         rate = player.outputState().rate;
-        std::printf("%-10s warmUp (open, on the player's thread) took %.1f ms; buffer %d frames = %.1f ms\n", label.c_str(),
-                    warmUpMs, bufferFrames, 1000.0 * bufferFrames / rate);
+        const double bufferMs = 1000.0 * bufferFrames / rate;
+        std::printf("%-10s JUGAR's open (on the player's thread) took %.1f ms; buffer %d frames = %.1f ms\n", label.c_str(),
+                    openMs, bufferFrames, bufferMs);
         for (int i = 0; i < cues; ++i) {
             std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(random)));
             TimeToFirstBuffer(player, kNames[i % 4], bytes, warm);
         }
-        Print(label.c_str(), "device open", warm, 1000.0 * bufferFrames / rate);
-        Destroy(owned, "during a cue");
+        Print(label.c_str(), "output open (game)", warm, bufferMs);
+        for (int i = 0; i < std::max(5, cues / 20); ++i) {
+            std::this_thread::sleep_for(3200ms);
+            TimeToFirstBuffer(player, kNames[i % 4], bytes, roundFirst);
+        }
+        Print(label.c_str(), "round's first, 3.2 s on", roundFirst, bufferMs);
+        Destroy(owned, "in a game, during a cue");
     }
+    RunPlayedGame(label, server);
     {
-        // The first cue after the program has been silent: the output is opened anew, once with
+        // Outside a game, the first cue after a silent while: the output is opened anew, once with
         // the player's thread idle and once the moment it starts to close the device (the worst
         // case: the cue waits for SDL to drain and close before the device opens again).
         auto owned = std::make_unique<SdlCuePlayer>(kFolder, CueTiming{0ms, 5000ms});
@@ -190,8 +252,8 @@ void RunLatency(const std::string& label, int cues)
             TimeToFirstBuffer(player, kNames[(i + 1) % 4], bytes, closing);
         }
         const double bufferMs = 1000.0 * bufferFrames / rate;
-        Print(label.c_str(), "device reopened", reopen, bufferMs);
-        Print(label.c_str(), "cue as device closes", closing, bufferMs);
+        Print(label.c_str(), "output reopened", reopen, bufferMs);
+        Print(label.c_str(), "cue as output closes", closing, bufferMs);
         Destroy(owned, "just after a reopening");
     }
 }
@@ -207,7 +269,7 @@ void RunWakeups(const std::string& label)
         wanted.freq = 44100;
         wanted.format = AUDIO_S16SYS;
         wanted.channels = 1;
-        wanted.samples = 512;
+        wanted.samples = virel::CueFormat::kBufferFrames;
         if (const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0)) {
             std::this_thread::sleep_for(100ms);
             paused = WakeupsPerSecond(span);
@@ -291,10 +353,22 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const QString diskFile = dir.path() + QStringLiteral("/device.raw");
-    std::printf("Cue latency: PlayCue to first buffer handed to the device (goal: with buffer under 30 ms)\n");
+    // PulseAudio without a server named: one of the bench's own.
+    std::optional<PrivateSoundServer> server;
+    if (std::find(drivers.begin(), drivers.end(), "pulseaudio") != drivers.end() && qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+        server.emplace();
+        if (server->ready()) {
+            qputenv("PULSE_SERVER", server->address());
+            std::printf("pulseaudio: a private PulseAudio server with a null sink, at %s\n", server->address().constData());
+        } else {
+            std::printf("pulseaudio: no private PulseAudio server could be started (is the pulseaudio package installed?)\n");
+            server.reset();
+        }
+    }
+    std::printf("Cue latency: PlayCue to first buffer handed to the device (goal: with buffer under 15 ms median, 20 ms p99)\n");
     for (const auto& driver : drivers) {
         UseDriver(driver == "default" ? std::string() : driver, diskFile);
-        RunLatency(driver, cues);
+        RunLatency(driver, cues, driver == "pulseaudio" && server ? &*server : nullptr);
     }
     std::printf("\nWake-ups of the whole process (voluntary context switches, 3 s windows; goal after the close: ~0)\n");
     for (const auto& driver : drivers) {
