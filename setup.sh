@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libsdl2-dev libsqlcipher-dev sqlcipher
-  fonts-dejavu-core xvfb xauth imagemagick
+  fonts-dejavu-core xvfb xauth imagemagick openbox x11-utils xdotool
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6
   dpkg-dev lintian desktop-file-utils appstream
   pulseaudio pulseaudio-utils

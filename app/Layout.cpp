@@ -12,6 +12,14 @@
 
 namespace virel {
 
+QString AdministratorFolder(const QString& programFolder)
+{
+    // Relative to the program's folder as installed: the prefix is never compiled in.
+    const QFileInfo clean(QDir::cleanPath(programFolder + QLatin1Char('/') + QStringLiteral(VIREL_PREFIX_FROM_PROGRAM)));
+    const QString etcBeside = clean.fileName() == QLatin1String("usr") ? clean.path() : clean.filePath();
+    return QDir::cleanPath(etcBeside + QStringLiteral("/etc/virel"));
+}
+
 Layout FindLayout(const QString& programFolder, const QString& dataHome, const QString& home)
 {
     // VIREL_DATA_FROM_PROGRAM is the data folder relative to the program's folder, as installed.
@@ -19,9 +27,9 @@ Layout FindLayout(const QString& programFolder, const QString& dataHome, const Q
     if (!QFileInfo(data).isDir())
         return {false, programFolder, programFolder, {}};
     if (!QDir::isAbsolutePath(dataHome) && home.isEmpty())
-        return {true, data, {}, data};
+        return {true, data, {}, AdministratorFolder(programFolder)};
     const QString base = QDir::isAbsolutePath(dataHome) ? dataHome : home + QStringLiteral("/.local/share");
-    return {true, data, QDir::cleanPath(base + QStringLiteral("/virel")), data};
+    return {true, data, QDir::cleanPath(base + QStringLiteral("/virel")), AdministratorFolder(programFolder)};
 }
 
 Layout FindLayout(const QString& programFolder)

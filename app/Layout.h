@@ -16,8 +16,13 @@ struct Layout {
     bool installed = false;
     QString cueFolder;      // the five sound cues
     QString scoreFolder;    // VIREL.mdb, and the VIREL.ini that holds its password
-    QString defaultsFolder; // installed only: the VIREL.ini every player falls back on
+    QString defaultsFolder; // installed only: the administrator's VIREL.ini every player falls back on
 };
+
+// The installed game's administrator folder, found from the program's folder `<prefix>/games`:
+// `/etc/virel` for the prefix `/usr`, and `etc/virel` beside any other `usr` (a package unpacked
+// in a folder); under any other prefix, its own `etc/virel` (`/usr/local/etc/virel`).
+QString AdministratorFolder(const QString& programFolder);
 
 // `dataHome` is $XDG_DATA_HOME; when it is empty or not an absolute path, `home`/.local/share.
 // With neither, the installed game has no player's folder (an empty scoreFolder).

@@ -19,8 +19,10 @@ Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFil
           return ScoresContext{files.layout.scoreFolder, files.settings, edges_.boxes(), edges_.clock(), files.whyMissing};
       })
 {
-    // Docks and task bars match the windows to the desktop entry by this id.
+    // Docks and task bars match the windows to the desktop entry: by this id on Wayland (the app
+    // id), by the class of WM_CLASS, which the entry names in StartupWMClass, on X11.
     QGuiApplication::setDesktopFileName(QStringLiteral(VIREL_DESKTOP_ID));
+    QCoreApplication::setApplicationName(QStringLiteral(VIREL_WINDOW_CLASS));
     UseDesignStyle();
     fonts_.join();
     window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, edges_.cues(files_.atStart().layout.cueFolder), timeOfDay_,

@@ -4,14 +4,13 @@
 #include "Chance.h"
 #include "Edges.h"
 #include "FontWarmUp.h"
+#include "GraphicalApplication.h"
 #include "Layout.h"
 #include "MemoryWindow.h"
 #include "NoCoreDumps.h"
 #include "PlayerFiles.h"
 #include "QtTimerDriver.h"
 #include "TimerService.h"
-
-#include <QApplication>
 
 #include <memory>
 
@@ -30,7 +29,7 @@ public:
 private:
     NoCoreDumps noCores_; // before anything reads the password
     FontWarmUp fonts_; // next: it runs while the application connects to the display
-    QApplication app_;
+    GraphicalApplication app_;
     SystemEdges system_;
     ProgramEdges& edges_;
     PlayerFiles files_;

@@ -22,3 +22,7 @@ add_compile_options(${debian_cxxflags})
 # Fortified functions need an optimised build; a debug build would only warn in every file.
 add_compile_options("$<$<NOT:$<CONFIG:Debug>>:${debian_cppflags}>")
 add_link_options(${debian_ldflags})
+# No folder of the build in what it makes (debug information, and with it the build id), so that
+# two builds of one source in different folders give the same program: dpkg-buildflags maps the
+# source folder to "."; this maps a build folder kept elsewhere.
+add_compile_options(-ffile-prefix-map=${CMAKE_BINARY_DIR}=build)

@@ -147,7 +147,8 @@ SetupOutcome SetUpProgramFolder(const QString& programFolder)
 QByteArray InstalledDefaults()
 {
     return QByteArrayLiteral("; VIREL: settings for every player whose own VIREL.ini does not give them.\n"
-                             "; The score database password is each player's own and is never kept here.\n")
+                             "; Kept across upgrades and reinstalls. The score database password is each\n"
+                             "; player's own and is never kept here.\n")
            + Line(SupportPhoneKey, ExampleSupportPhone) + Line(ContactEmailKey, ExampleContactEmail);
 }
 

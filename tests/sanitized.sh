@@ -9,4 +9,5 @@ cmake -S . -B build-sanitized -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-sanitized -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitized --output-on-failure -j"$(nproc)"
+# A second build of the package is the normal run's job: here it would only cost minutes.
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-sanitized --output-on-failure -j"$(nproc)" -E '^tst_reproducible$'

@@ -85,8 +85,10 @@ int main(int argc, char** argv)
     const QTemporaryDir root;
     const QString program = root.path() + QStringLiteral("/usr/games");
     const QString data = root.path() + QStringLiteral("/usr/share/games/virel");
+    const QString administrator = root.path() + QStringLiteral("/etc/virel");
     const QString playerFolder = root.path() + QStringLiteral("/data/virel");
-    if (!QDir().mkpath(program) || !QDir().mkpath(data) || !Write(data + QStringLiteral("/VIREL.ini"), "SupportPhone=555 0199\n")) {
+    if (!QDir().mkpath(program) || !QDir().mkpath(data) || !QDir().mkpath(administrator)
+        || !Write(administrator + QStringLiteral("/VIREL.ini"), "SupportPhone=555 0199\n")) {
         std::fprintf(stderr, "FAIL: cannot lay out the installed tree\n");
         return 1;
     }

@@ -1,6 +1,6 @@
 // Where the program reads and writes: the local build keeps everything in its program folder;
-// the installed game reads its cues and defaults beside its own folder and gives each player a
-// folder of their own at the first start, never again.
+// the installed game reads its cues beside its own folder, the administrator's settings in etc/,
+// and gives each player a folder of their own at the first start, never again.
 #include "FileDescriptor.h"
 #include "Fixtures.h"
 #include "Layout.h"
@@ -58,19 +58,21 @@ QStringList Snapshot(const QString& folder)
     return snapshot;
 }
 
-// An installed tree as the package lays it out, with a home and a data folder for the player.
+// An installed tree as the package lays it out, unpacked in a folder, with a home and a data
+// folder for the player.
 struct Installed {
     QTemporaryDir root;
     QString program = root.filePath(QStringLiteral("usr/games"));
     QString data = root.filePath(QStringLiteral("usr/share/games/virel"));
+    QString administrator = root.filePath(QStringLiteral("etc/virel"));
     QString home = root.filePath(QStringLiteral("home/ana"));
     QString dataHome = root.filePath(QStringLiteral("xdg"));
     QString playerFolder = dataHome + QStringLiteral("/virel");
 
     Installed()
     {
-        QVERIFY(QDir().mkpath(program) && QDir().mkpath(data) && QDir().mkpath(home));
-        Write(data + QStringLiteral("/VIREL.ini"), "SupportPhone=+34 555 0100, ext. 22; de 9 a 18 h\nContactEmail=ayuda@example.com\n");
+        QVERIFY(QDir().mkpath(program) && QDir().mkpath(data) && QDir().mkpath(administrator) && QDir().mkpath(home));
+        Write(administrator + QStringLiteral("/VIREL.ini"), "SupportPhone=+34 555 0100, ext. 22; de 9 a 18 h\nContactEmail=ayuda@example.com\n");
     }
     Layout layout(const QString& xdg) const { return FindLayout(program, xdg, home); }
     Layout layout() const { return layout(dataHome); }
@@ -128,6 +130,9 @@ private slots:
     void theLocalBuildKeepsEverythingInItsFolder();
     void theInstalledGameReadsBesideItsFolderAndKeepsScoresPerPlayer_data();
     void theInstalledGameReadsBesideItsFolderAndKeepsScoresPerPlayer();
+    void theAdministratorsSettingsAreFoundFromTheProgramsPlace_data();
+    void theAdministratorsSettingsAreFoundFromTheProgramsPlace();
+    void theAdministratorsSettingsAreReadAfterThePlayersOwn();
     void aFirstStartMakesThePlayersFolder();
     void aLaterStartKeepsThePasswordAndTheRows();
     void twoPlayersGetDifferentPasswords();
@@ -179,8 +184,41 @@ void LayoutTest::theInstalledGameReadsBesideItsFolderAndKeepsScoresPerPlayer()
     const Layout layout = tree.layout(dataHome);
     QVERIFY(layout.installed);
     QCOMPARE(layout.cueFolder, tree.data);
-    QCOMPARE(layout.defaultsFolder, tree.data);
+    QCOMPARE(layout.defaultsFolder, tree.administrator);
     QCOMPARE(layout.scoreFolder, tree.root.filePath(expected));
+}
+
+void LayoutTest::theAdministratorsSettingsAreFoundFromTheProgramsPlace_data()
+{
+    QTest::addColumn<QString>("programFolder");
+    QTest::addColumn<QString>("administrator");
+    QTest::newRow("/usr") << QStringLiteral("/usr/games") << QStringLiteral("/etc/virel");
+    QTest::newRow("/usr/local") << QStringLiteral("/usr/local/games") << QStringLiteral("/usr/local/etc/virel");
+    QTest::newRow("unpacked in a folder") << QStringLiteral("/home/ana/virel-1.0.0/usr/games")
+                                          << QStringLiteral("/home/ana/virel-1.0.0/etc/virel");
+    QTest::newRow("/opt/virel") << QStringLiteral("/opt/virel/games") << QStringLiteral("/opt/virel/etc/virel");
+    QTest::newRow("trailing separator") << QStringLiteral("/usr/games/") << QStringLiteral("/etc/virel");
+}
+
+void LayoutTest::theAdministratorsSettingsAreFoundFromTheProgramsPlace()
+{
+    QFETCH(QString, programFolder);
+    QFETCH(QString, administrator);
+    QCOMPARE(AdministratorFolder(programFolder), administrator);
+}
+
+void LayoutTest::theAdministratorsSettingsAreReadAfterThePlayersOwn()
+{
+    // The player's own phone wins, the administrator's e-mail fills the gap, and a file left in
+    // share/ by an older package is no longer read.
+    Installed tree;
+    Write(tree.data + QStringLiteral("/VIREL.ini"), "SupportPhone=OLD\nContactEmail=old@example.com\n");
+    PrepareStart(tree.layout());
+    Write(tree.playerFolder + QStringLiteral("/VIREL.ini"), "DatabasePassword=QWERTYUIOP\nSupportPhone=555-0199\n");
+    const StartFiles start = PrepareStart(tree.layout());
+    QCOMPARE(start.settings.SupportPhone, QStringLiteral("555-0199"));
+    QCOMPARE(start.settings.ContactEmail, QStringLiteral("ayuda@example.com"));
+    QCOMPARE(start.settings.DatabasePassword, QStringLiteral("QWERTYUIOP"));
 }
 
 void LayoutTest::aFirstStartMakesThePlayersFolder()

@@ -74,8 +74,9 @@ struct BlockedInstall {
     BlockedInstall()
     {
         const QString data = root.path() + QStringLiteral("/usr/share/games/virel");
-        QVERIFY(QDir().mkpath(program) && QDir().mkpath(data));
-        Write(data + QStringLiteral("/VIREL.ini"), "SupportPhone=" + QByteArray(Phone) + "\n");
+        const QString administrator = root.path() + QStringLiteral("/etc/virel");
+        QVERIFY(QDir().mkpath(program) && QDir().mkpath(data) && QDir().mkpath(administrator));
+        Write(administrator + QStringLiteral("/VIREL.ini"), "SupportPhone=" + QByteArray(Phone) + "\n");
         Write(root.path() + QStringLiteral("/not-a-folder"), "a file");
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + QStringLiteral("/not-a-folder")));
         qputenv("HOME", QFile::encodeName(root.path()));

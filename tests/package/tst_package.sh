@@ -49,6 +49,7 @@ root=$work/root
 dpkg-deb -x "$deb" "$root"
 id=org.virel.virel
 expected=(
+  etc/virel/VIREL.ini
   usr/games/virel
   usr/share/applications/$id.desktop
   usr/share/doc/virel/changelog.gz
@@ -58,8 +59,8 @@ expected=(
   usr/share/games/virel/A3.wav
   usr/share/games/virel/A4.wav
   usr/share/games/virel/APLAUSO.wav
-  usr/share/games/virel/VIREL.ini
   usr/share/icons/hicolor/scalable/apps/$id.svg
+  usr/share/man/es/man6/virel.6.gz
   usr/share/man/man6/virel.6.gz
   usr/share/metainfo/$id.metainfo.xml
 )
@@ -83,18 +84,38 @@ while read -r file; do
   [ "$file" = usr/games/virel ] || [ "$(mode "$file")" = 644 ] || fail "$file has mode $(mode "$file")"
 done < <(cd "$root" && find . -type f -printf '%P\n')
 
-# The defaults give every player the support phone and e-mail, and no password.
-defaults=$root/usr/share/games/virel/VIREL.ini
-grep -q '^SupportPhone=.' "$defaults" || fail "the default settings have no SupportPhone"
-grep -q '^ContactEmail=.' "$defaults" || fail "the default settings have no ContactEmail"
-grep -qi 'DatabasePassword' "$defaults" && fail "the default settings hold a password"
+# The administrator's settings give every player the support phone and e-mail, and no password;
+# dpkg keeps an administrator's edits of them.
+defaults=$root/etc/virel/VIREL.ini
+grep -q '^SupportPhone=.' "$defaults" || fail "the administrator's settings have no SupportPhone"
+grep -q '^ContactEmail=.' "$defaults" || fail "the administrator's settings have no ContactEmail"
+grep -qi 'DatabasePassword' "$defaults" && fail "the administrator's settings hold a password"
+dpkg-deb -e "$deb" "$work/control"
+[ "$(cat "$work/control/conffiles" 2>/dev/null)" = /etc/virel/VIREL.ini ] \
+  || fail "the conffiles are '$(cat "$work/control/conffiles" 2>/dev/null)', not /etc/virel/VIREL.ini"
+
+# An administrator's edit in /etc survives a reinstall, in a scratch root of dpkg's own.
+if [ "$(id -u)" -eq 0 ]; then
+  scratch=$work/scratch
+  mkdir -p "$scratch/var/lib/dpkg/info" "$scratch/var/lib/dpkg/updates"
+  touch "$scratch/var/lib/dpkg/status" "$scratch/var/lib/dpkg/available"
+  install_scratch() { dpkg --root="$scratch" --log=/dev/null --force-depends -i "$deb" </dev/null >"$work/dpkg.log" 2>&1 || { cat "$work/dpkg.log"; fail "dpkg -i in the scratch root"; }; }
+  install_scratch
+  printf 'SupportPhone=555-0142 (sala de juegos)\n' >>"$scratch/etc/virel/VIREL.ini"
+  edited=$(md5sum <"$scratch/etc/virel/VIREL.ini")
+  install_scratch
+  [ "$(md5sum <"$scratch/etc/virel/VIREL.ini")" = "$edited" ] || fail "a reinstall replaced the administrator's edit"
+  grep -q '^ /etc/virel/VIREL.ini ' <<<"$(dpkg --root="$scratch" -s virel)" || fail "dpkg does not keep /etc/virel/VIREL.ini as a conffile"
+else
+  echo "SKIP: the reinstall in a scratch root needs root"
+fi
 
 for size in "${sizes[@]}"; do
   icon=usr/share/icons/hicolor/${size}x${size}/apps/$id.png
   [ -f "$root/$icon" ] && [ "$(identify -format '%wx%h' "$root/$icon")" = "${size}x${size}" ] || fail "$icon is not ${size}x${size}"
 done
 grep -q '<svg' "$root/usr/share/icons/hicolor/scalable/apps/$id.svg" || fail "the scalable icon is no SVG"
-for compressed in usr/share/man/man6/virel.6.gz usr/share/doc/virel/changelog.gz; do
+for compressed in usr/share/man/man6/virel.6.gz usr/share/man/es/man6/virel.6.gz usr/share/doc/virel/changelog.gz; do
   gzip -t "$root/$compressed" || fail "$compressed is not gzip"
 done
 [ "$(gzip -dc "$root/usr/share/doc/virel/changelog.gz" | dpkg-parsechangelog -l - -S Version)" = 1.0.0 ] \
@@ -107,6 +128,12 @@ if ! out=$(desktop-file-validate "$root/usr/share/applications/$id.desktop" 2>&1
 fi
 grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "the desktop entry's icon is not $id"
 grep -qx "Exec=virel" "$root/usr/share/applications/$id.desktop" || fail "the desktop entry does not start virel"
+grep -q '^StartupWMClass=.' "$root/usr/share/applications/$id.desktop" || fail "the desktop entry names no window class"
+for page in usr/share/man/man6/virel.6.gz usr/share/man/es/man6/virel.6.gz; do
+  for section in 'EXIT STATUS|ESTADO DE SALIDA' 'SEE ALSO|VÉASE TAMBIÉN'; do
+    grep -Eq "^\.SH \"?($section)" <<<"$(gzip -dc "$root/$page")" || fail "$page has no section $section"
+  done
+done
 echo "--- appstreamcli validate --no-net"
 status=0
 appstreamcli validate --no-net --no-color "$root/usr/share/metainfo/$id.metainfo.xml" >"$work/appstream.log" 2>&1 || status=$?
@@ -114,7 +141,7 @@ cat "$work/appstream.log"
 { [ "$status" -eq 0 ] && ! grep -Eq '^(E|W):' "$work/appstream.log"; } || fail "appstreamcli reports errors or warnings"
 metainfo=$root/usr/share/metainfo/$id.metainfo.xml
 for part in "<id>$id</id>" "<launchable type=\"desktop-id\">$id.desktop</launchable>" '<binary>virel</binary>' \
-  '<content_rating type="oars-1.1"' '<release version="1.0.0"' '<summary xml:lang="es">'; do
+  '<content_rating type="oars-1.1"' '<release version="1.0.0"' '<summary xml:lang="es">' '<lang>es</lang>'; do
   grep -qF "$part" "$metainfo" || fail "the metadata lacks $part"
 done
 
