@@ -3,11 +3,16 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace virel {
 
 namespace {
 
+// The place is that of the whole framed window, decorations included, as the player sees it. A
+// window manager frames the window only after it is shown, and says nothing when it does: the
+// first paint, which follows the framing, and each move centre again with the frame as it then
+// is. Without a window manager there is no frame, and the window itself is centred.
 class Centred final : public QObject {
 public:
     explicit Centred(QWidget& window) : QObject(&window), window_(window) { window_.installEventFilter(this); }
@@ -16,33 +21,44 @@ public:
     {
         if (watched != &window_)
             return false;
-        if (event->type() == QEvent::Show) {
+        switch (event->type()) {
+        case QEvent::Show:
+            tries_ = 0;
             Centre();
-        } else if (event->type() == QEvent::Move && window_.isVisible()) {
+            break;
+        case QEvent::Move:
+        case QEvent::Paint:
             // A window manager that insists on its own place wins after a few tries.
-            if (window_.pos() == target_)
+            if (window_.isVisible() && Frame().topLeft() != Target() && tries_++ < 3)
+                Centre();
+            else if (window_.isVisible() && Frame().topLeft() == Target())
                 tries_ = 0;
-            else if (tries_++ < 3)
-                window_.move(target_);
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    void Centre()
+    // The platform window knows the frame as soon as the window manager has made it.
+    QRect Frame() const
     {
-        const QScreen* screen = window_.screen();
-        if (!screen)
-            return;
-        QRect frame = window_.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        target_ = frame.topLeft();
-        tries_ = 0;
-        window_.move(target_);
+        const QWindow* handle = window_.windowHandle();
+        return handle ? handle->frameGeometry() : window_.frameGeometry();
     }
 
+    QPoint Target() const
+    {
+        QRect frame = Frame();
+        if (const QScreen* screen = window_.screen())
+            frame.moveCenter(screen->availableGeometry().center());
+        return frame.topLeft();
+    }
+
+    void Centre() { window_.move(Target()); }
+
     QWidget& window_;
-    QPoint target_;
     int tries_ = 0;
 };
 
