@@ -10,8 +10,12 @@ struct CueFormat {
     static constexpr int kRate = 44100;
     static constexpr int kChannels = 1;
     static constexpr int kBytesPerFrame = 2; // signed 16-bit, native byte order
-    // 512 frames is about 11.6 ms: short enough for a tone to begin with its light, long
-    // enough for a busy desktop not to drop out.
+    // 128 frames is about 2.9 ms. A new cue waits for the device's next buffer and then plays
+    // through it, and SDL lets two buffers drain at every close: at 512 frames a tone sounded
+    // 17 ms after its light on an open output and 40 ms when it met a closing one, at 256 the
+    // latter still took 21 ms; at 128 both stay within 15 ms. PulseAudio played whole games at
+    // 128 frames without an underrun, but not on a machine loaded with ten busy cores.
+    // (bench_cue_latency gives the figures and the underruns.)
     static constexpr int kBufferFrames = 128;
 };
 

@@ -19,10 +19,9 @@
 namespace virel {
 
 struct CueTiming {
-    // After the last cue has ended the device stays open this long, then closes: an open SDL
-    // device wakes the process 90 (no sound server) to 600 (sound server) times a second, paused
-    // or not. The presentation's tones (350 ms, one every 400 ms) keep it open between them, and
-    // the answer phase is quiet a quarter of a second after the last one.
+    // Outside a game, after the last cue has ended the device stays open this long, then closes:
+    // an open SDL device wakes the process 90 (no sound server) to 900 (sound server) times a
+    // second, paused or not. A game holds it open from JUGAR to its end instead.
     std::chrono::milliseconds linger{250};
     // An audio output that could not be opened is not tried again before this has passed; a
     // device that stopped taking buffers is looked at again after it too.

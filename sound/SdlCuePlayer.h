@@ -25,7 +25,7 @@ class SdlCuePlayer final : public CuePlayer {
 public:
     explicit SdlCuePlayer(QString programFolder, CueTiming timing = {});
     // Cuts the cue that is sounding and closes the output: it waits for the step the thread is in
-    // (a decode or a close, a few to 25 ms), sees the device take one more buffer (a period) and
+    // (a close, a few ms; a decode gives up within a few ms), sees the device take one more buffer (a period) and
     // closes it (25 ms). A device that takes nothing for 150 ms (a stalled sound server; one that
     // is slow to ask for more looks the same) is left open to SDL rather than waited for, as the
     // process is ending anyway. An open under way is not waited for at all (a stalled sound

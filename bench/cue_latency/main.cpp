@@ -9,8 +9,8 @@
 //
 // Without drivers it runs SDL's "dummy" and "disk" drivers (timed like a real device, no sound
 // card needed) and the machine's own default output, if it has one. For "pulseaudio" without a
-// PULSE_SERVER it starts a PulseAudio server of its own with a null sink, whose log gives the
-// underruns. No event loop runs: the player needs none.
+// PULSE_SERVER it starts a PulseAudio server of its own with a null sink (recorded, so that it runs
+// in real time), whose log gives the underruns. No event loop runs: the player needs none.
 
 #include "SdlCuePlayer.h"
 #include "../common/ProcStats.h"
@@ -212,8 +212,8 @@ void RunLatency(const std::string& label, int cues, const PrivateSoundServer* se
         WaitFor([&] { return player.outputState().settled; }, 40s);
         const double openMs = Ms(Clock::now() - start);
         Sample first;
-        // A fresh stream may wait for a sound server that is slow to start it (a null sink that was
-        // idle takes up to 2 s): that first cue, played to its end, is not counted.
+        // A fresh stream may wait for a sound server that is slow to start it (an idle null sink that
+        // nothing records takes up to 2 s): that first cue, played to its end, is not counted.
         if (!TimeToFirstBuffer(player, kNames[0], bytes, first, 5s)
             || !WaitFor([&] { return player.outputState().queuedBytes == 0; }, 5s)) {
             std::printf("%-10s no audio output could be opened (the open took %.1f ms on the player's thread): every cue is silent\n",
@@ -336,6 +336,45 @@ void RunLeavingStalled()
                 static_cast<long long>(endedMs), destroyMs.constData());
 }
 
+// The longest cue a player takes (30 s at 192,000 Hz, 8 channels of 32-bit float: 184 MB, here a
+// hole that costs no disk): how long its decode takes, and how long leaving takes during it.
+void RunLeavingDuringDecode(const QString& folder)
+{
+    constexpr std::uint32_t kRate = 192000, kChannels = 8, kDataBytes = 30 * kRate * kChannels * 4;
+    QFile file(folder + QStringLiteral("/APLAUSO.wav"));
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    const auto put = [&file](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            file.putChar(static_cast<char>(value >> (8 * i)));
+    };
+    file.write("RIFF");
+    put(36 + kDataBytes, 4);
+    file.write("WAVEfmt ");
+    put(16, 4);
+    put(3, 2); // float
+    put(kChannels, 2);
+    put(kRate, 4);
+    put(kRate * kChannels * 4, 4);
+    put(kChannels * 4, 2);
+    put(32, 2);
+    file.write("data");
+    put(kDataBytes, 4);
+    file.resize(44 + qint64(kDataBytes));
+    file.close();
+
+    auto owned = std::make_unique<SdlCuePlayer>(folder);
+    const auto start = Clock::now();
+    owned->PlayCue(QStringLiteral("APLAUSO.wav"));
+    WaitFor([&] { return owned->outputState().settled; }, 20s);
+    std::printf("the longest cue (30 s, 192 kHz, 8 channels, float) decodes in %.0f ms at its first press\n", Ms(Clock::now() - start));
+    Destroy(owned, "after it");
+    owned = std::make_unique<SdlCuePlayer>(folder);
+    owned->PlayCue(QStringLiteral("APLAUSO.wav"));
+    std::this_thread::sleep_for(100ms);
+    Destroy(owned, "100 ms into its decode");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -357,9 +396,11 @@ int main(int argc, char** argv)
     std::optional<PrivateSoundServer> server;
     if (std::find(drivers.begin(), drivers.end(), "pulseaudio") != drivers.end() && qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
         server.emplace();
-        if (server->ready()) {
+        if (server->ready() && server->listenToOutput()) {
             qputenv("PULSE_SERVER", server->address());
-            std::printf("pulseaudio: a private PulseAudio server with a null sink, at %s\n", server->address().constData());
+            std::printf("pulseaudio: a private PulseAudio server with a null sink, recorded at 5 ms (parec) so that it runs in real "
+                        "time as a sound card does, at %s\n",
+                        server->address().constData());
         } else {
             std::printf("pulseaudio: no private PulseAudio server could be started (is the pulseaudio package installed?)\n");
             server.reset();
@@ -377,5 +418,7 @@ int main(int argc, char** argv)
     }
     std::printf("\nLeaving the program (goal: ended within 500 ms)\n");
     RunLeavingStalled();
+    UseDriver("dummy", diskFile);
+    RunLeavingDuringDecode(dir.path());
     return 0;
 }

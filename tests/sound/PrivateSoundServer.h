@@ -47,6 +47,8 @@ public:
     }
     ~PrivateSoundServer()
     {
+        listener_.terminate();
+        listener_.waitForFinished(3000);
         server_.terminate();
         if (!server_.waitForFinished(3000))
             server_.kill();
@@ -58,6 +60,23 @@ public:
     // False when PulseAudio is not installed or did not start.
     bool ready() const { return ready_; }
     QByteArray address() const { return "unix:" + QFile::encodeName(socketName()); }
+
+    // Records what the null sink plays, at a few milliseconds' latency, and drops it: the sink then
+    // runs in real time as a sound card does. Idle and unheard, it renders two seconds ahead, and
+    // a stream that starts then gets no request for up to that long.
+    bool listenToOutput()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address()));
+        listener_.setProcessEnvironment(environment);
+        listener_.setStandardOutputFile(QProcess::nullDevice());
+        listener_.start(QStringLiteral("parec"), {QStringLiteral("--latency-msec=5"), QStringLiteral("--raw"),
+                                                  QStringLiteral("--device=virel_null.monitor")});
+        if (!listener_.waitForStarted())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return listener_.state() == QProcess::Running;
+    }
 
     // How many times so far one of its streams ran dry while its sink wanted more: the server
     // logs each, as an underrun or (what it notices first) an implicit underrun.
@@ -87,6 +106,7 @@ private:
 
     QTemporaryDir dir_;
     QProcess server_;
+    QProcess listener_;
     bool ready_ = false;
 };
 
