@@ -181,6 +181,7 @@ class WiringTest : public QObject {
     Q_OBJECT
 private slots:
     void aGameAboveThirtyShowsTheScoreThenApplaudsThenTakesTheName();
+    void withoutTheScoreFileTheNameEntrySaysSoAndCloses();
     void theGameWaitsWhileTheDialogsOverItAreOpen_data();
     void theGameWaitsWhileTheDialogsOverItAreOpen();
     void boxesKeepTheirIconAndPlace_data();
@@ -208,6 +209,21 @@ void WiringTest::aGameAboveThirtyShowsTheScoreThenApplaudsThenTakesTheName()
                                 QStringLiteral("closed BUEN PUNTAJE")}));
     QCOMPARE(shownScore, QStringLiteral("31"));
     QCOMPARE(ListedByTool(build.folder.database()), QStringList{QStringLiteral("JUGADORA|31")});
+}
+
+void WiringTest::withoutTheScoreFileTheNameEntrySaysSoAndCloses()
+{
+    BuildFolder build(false);
+    TestEdges edges;
+    Play(build.folder.path(), edges, [&](Player& player) {
+        WhenShown([&](QDialog&) { player.clock.advance(1s); });
+        player.playAndMissAt(31);
+    });
+    const QStringList seen = From(edges.seen.all(), QStringLiteral("JUEGO TERMINADO"));
+    QCOMPARE(Lines(seen), Lines({QStringLiteral("JUEGO TERMINADO|TU PUNTAJE ES DE 31|64"), QStringLiteral("cue APLAUSO.wav"),
+                                QStringLiteral("FALTA BASE DE DATOS|IMPOSIBLE GUARDAR NOMBRE ...\r\nLLAME AL ") + QLatin1String(Phone)
+                                    + QStringLiteral("|16"),
+                                QStringLiteral("opened BUEN PUNTAJE"), QStringLiteral("closed BUEN PUNTAJE")}));
 }
 
 void WiringTest::theGameWaitsWhileTheDialogsOverItAreOpen_data()
