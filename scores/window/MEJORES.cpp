@@ -1,5 +1,6 @@
 #include "MEJORES.h"
 
+#include "BestPlayersSpoken.h"
 #include "DatabaseError.h"
 #include "DesignPalette.h"
 #include "ScoreDatabase.h"
@@ -93,10 +94,19 @@ void MEJORES::Form_Load()
         // An empty table leaves the grid empty.
         rowSet->MoveFirst();
         Data1.SetRowSet(std::move(rowSet));
+        listed_ = true;
     } catch (const DatabaseError& error) {
         Release();
         state_.ShowErrorAndClose(error);
     }
+}
+
+void MEJORES::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // A screen reader reads a dialog's description when the dialog opens.
+    if (listed_)
+        setAccessibleDescription(SpokenBestPlayers(*GRILLA));
 }
 
 void MEJORES::Timer1_Timer()

@@ -24,6 +24,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void Release();
@@ -36,6 +37,7 @@ private:
     sql::Connection database_;
     BestPlayersModel Data1;
     QTableView* GRILLA = nullptr;
+    bool listed_ = false; // the list was read: the window tells its rows when it opens
 };
 
 } // namespace virel

@@ -178,6 +178,8 @@ private slots:
     void listsMostPointsFirstAndHoldsTheFileOnlyWhileOpen();
     void readsOnlyTheRowsItShows();
     void emptyTableShowsAnEmptyGrid();
+    void tellsTheRowsItShowsWhenItOpens_data();
+    void tellsTheRowsItShowsWhenItOpens();
     void aSecondShowListsARowStoredMeanwhile();
     void escapeClosesTheBestPlayersAsTheCloseBoxDoes();
     void aFailureFurtherDownTheListIsReported();
@@ -854,6 +856,7 @@ void ScoreWindowsTest::readsOnlyTheRowsItShows()
     int visible = 0;
     bool more = false;
     QString first;
+    QString description;
     WhenShown([&](QDialog& window) {
         QTableView& grid = Grid(window);
         QApplication::processEvents();
@@ -861,6 +864,7 @@ void ScoreWindowsTest::readsOnlyTheRowsItShows()
         visible = grid.rowAt(grid.viewport()->height() - 1);
         more = grid.model()->canFetchMore({});
         first = GridRows(window).value(0);
+        description = window.accessibleDescription();
         window.close();
     });
     Watchdog watchdog;
@@ -871,6 +875,9 @@ void ScoreWindowsTest::readsOnlyTheRowsItShows()
     QVERIFY2(visible > 0 && visible < read, qPrintable(QStringLiteral("%1 visible, %2 read").arg(visible).arg(read)));
     QVERIFY2(read < 200, qPrintable(QString::number(read)));
     QVERIFY(more);
+    // A screen reader hears the rows that are shown, from the top, and no more.
+    QVERIFY2(description.startsWith(QStringLiteral("JUGADOR 1999 2030, JUGADOR 1998 2029, ")), qPrintable(description));
+    QCOMPARE(description.count(QStringLiteral(", ")), visible);
 }
 
 void ScoreWindowsTest::emptyTableShowsAnEmptyGrid()
@@ -891,6 +898,36 @@ void ScoreWindowsTest::emptyTableShowsAnEmptyGrid()
     QVERIFY(run.dialogs.boxes().empty());
     QVERIFY(open);
     QCOMPARE(rows, 0);
+}
+
+void ScoreWindowsTest::tellsTheRowsItShowsWhenItOpens_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("three") << 3 << "JUGADOR 2 33, JUGADOR 1 32, JUGADOR 0 31.";
+    QTest::newRow("none") << 0 << "La lista está vacía.";
+}
+
+// The window's description, which a screen reader speaks as the window opens: the grid never
+// takes the focus, so this is how a player without sight hears the list.
+void ScoreWindowsTest::tellsTheRowsItShowsWhenItOpens()
+{
+    QFETCH(int, stored);
+    QFETCH(QString, spoken);
+    Run run;
+    Rows rows;
+    for (int i = 0; i < stored; ++i)
+        rows.emplace_back(QStringLiteral("JUGADOR %1").arg(i), 31 + i);
+    MakeScoreDatabase(run.folder.database(), rows);
+    QString description;
+    WhenShown([&](QDialog& window) {
+        description = window.accessibleDescription();
+        window.close();
+    });
+    Watchdog watchdog;
+    run.mejores();
+    QVERIFY(!watchdog.fired);
+    QCOMPARE(description, spoken);
 }
 
 void ScoreWindowsTest::escapeClosesTheBestPlayersAsTheCloseBoxDoes()
