@@ -79,6 +79,9 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
     lblTitle = Label(this, "lblTitle", QStringLiteral("QUENDRIX Version 1.0.0"), {1155, 210}, text, Blue);
     lblDescription = Label(this, "lblDescription", QStringLiteral("Juego de memoria"), {1155, 525}, text);
     lblDistribute = Label(this, "lblDistribute", QStringLiteral("MARVENT"), {1155, 825}, text);
+    // A screen reader reads out, of a dialog's texts, those of three words or more when it opens:
+    // the maker's name and the address say what they are.
+    lblDistribute->setAccessibleName(QStringLiteral("Distribuido por MARVENT"));
 
     // Grey over white, one pixel apart: an etched rule.
     Line1[1] = Line(this, "Line1_1", QColor(128, 128, 128), QRect(Px(1155), Px(1170), Px(3150) - Px(1155), 1));
@@ -90,6 +93,7 @@ frmAbout::frmAbout(const QString& contactEmail, QWidget* parent)
     QFont link = text;
     link.setUnderline(true);
     lblSmtp = Label(this, "lblSmtp", contactEmail, {1155, 1785}, link, Blue);
+    lblSmtp->setAccessibleName(QStringLiteral("e-mail : ") + contactEmail);
 
     cmdOK = new QPushButton(QStringLiteral("OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));

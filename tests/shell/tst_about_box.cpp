@@ -2,6 +2,7 @@
 // closes, and that every showing looks the same.
 #include "AboutBox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -124,12 +125,16 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QPoint>("place");
         QTest::addColumn<bool>("blue");
-        QTest::newRow("title") << "lblTitle" << "QUENDRIX Version 1.0.0" << QPoint(77, 14) << true;
-        QTest::newRow("description") << "lblDescription" << "Juego de memoria" << QPoint(77, 35) << false;
-        QTest::newRow("maker") << "lblDistribute" << "MARVENT" << QPoint(77, 55) << false;
-        QTest::newRow("comments") << "lblComments" << "Sugerencias y comentarios :" << QPoint(77, 98) << false;
-        QTest::newRow("address") << "lblSmtp" << Email << QPoint(77, 119) << true;
-        QTest::newRow("OK") << "cmdOK" << "OK" << QPoint(97, 147) << false;
+        // What a screen reader says of it; the box is read out when it opens, text by text, each
+        // of three words or more.
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("title") << "lblTitle" << "QUENDRIX Version 1.0.0" << QPoint(77, 14) << true << "QUENDRIX Version 1.0.0";
+        QTest::newRow("description") << "lblDescription" << "Juego de memoria" << QPoint(77, 35) << false << "Juego de memoria";
+        QTest::newRow("maker") << "lblDistribute" << "MARVENT" << QPoint(77, 55) << false << "Distribuido por MARVENT";
+        QTest::newRow("comments") << "lblComments" << "Sugerencias y comentarios :" << QPoint(77, 98) << false
+                                  << "Sugerencias y comentarios :";
+        QTest::newRow("address") << "lblSmtp" << Email << QPoint(77, 119) << true << "e-mail : " + Email;
+        QTest::newRow("OK") << "cmdOK" << "OK" << QPoint(97, 147) << false << "OK";
     }
     void controls()
     {
@@ -137,9 +142,11 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QPoint, place);
         QFETCH(bool, blue);
+        QFETCH(QString, spoken);
         frmAbout box(Email);
         QWidget* control = Child(box, qPrintable(name));
         QVERIFY(control);
+        QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), spoken);
         QCOMPARE(control->pos(), place);
         // Sized to its text, which fits inside the box.
         QVERIFY2(box.rect().contains(control->geometry()), qPrintable(name));
