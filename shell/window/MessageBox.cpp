@@ -2,7 +2,9 @@
 
 #include "DesignPalette.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QStringList>
 
 namespace virel {
 
@@ -14,6 +16,16 @@ QString BoxText(const QString& prompt)
     return text;
 }
 
+QString SpokenBoxText(const QString& prompt)
+{
+    QStringList lines;
+    for (const QString& line : BoxText(prompt).split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            lines << line.trimmed();
+    }
+    return lines.join(QLatin1Char(' '));
+}
+
 void ShowMessageBox(const QString& prompt, int flags, const QString& title, QWidget* parent)
 {
     QMessageBox box(parent);
@@ -21,6 +33,9 @@ void ShowMessageBox(const QString& prompt, int flags, const QString& title, QWid
     box.setWindowTitle(title);
     box.setText(BoxText(prompt));
     box.setTextFormat(Qt::PlainText);
+    // Read out in one go: a screen reader leaves out a text whose lines it has to pass on broken.
+    if (auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+        text->setAccessibleName(SpokenBoxText(prompt));
     switch (flags & 0x70) {
     case vbCritical: box.setIcon(QMessageBox::Critical); break;
     case vbExclamation: box.setIcon(QMessageBox::Warning); break;

@@ -19,5 +19,7 @@ public:
 
 // CR and CR LF both break lines in a box's text.
 QString BoxText(const QString& prompt);
+// The same text as a screen reader says it: its lines in one, blank lines and indents left out.
+QString SpokenBoxText(const QString& prompt);
 
 } // namespace virel

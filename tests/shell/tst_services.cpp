@@ -118,6 +118,9 @@ void ServicesTest::nearbySeedsGiveUnrelatedPicks()
 void ServicesTest::boxTextBreaksAtCrAndCrLf()
 {
     QCOMPARE(BoxText(QStringLiteral("UNO\r\nDOS\rTRES")), QStringLiteral("UNO\nDOS\nTRES"));
+    // A screen reader is given the lines in one: blank lines and indents are only for the eye.
+    QCOMPARE(SpokenBoxText(QStringLiteral("UNO :  1\r\r      DOS :  2")), QStringLiteral("UNO :  1 DOS :  2"));
+    QCOMPARE(SpokenBoxText(QStringLiteral("UNO ...\r\nLLAME AL 555")), QStringLiteral("UNO ... LLAME AL 555"));
 }
 
 void ServicesTest::farewellTextByteForByte_data()
