@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
   libsdl2-dev libsqlcipher-dev sqlcipher
   fonts-dejavu-core xvfb xauth imagemagick openbox x11-utils xdotool
-  dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6
+  dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 orca speech-dispatcher
   dpkg-dev lintian desktop-file-utils appstream
   pulseaudio pulseaudio-utils
 )

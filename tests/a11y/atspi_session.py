@@ -56,7 +56,7 @@ class Desktop:
 
     # -- starting ---------------------------------------------------------------------------
 
-    def _spawn(self, argv, env, **kwargs):
+    def spawn(self, argv, env, **kwargs):
         if self._group is None:
             process = subprocess.Popen(argv, env=env, process_group=0, **kwargs)
             self._group = process.pid
@@ -83,7 +83,7 @@ class Desktop:
                     NO_AT_BRIDGE="1")  # only the program under test joins the bus
 
         read_end, write_end = os.pipe()
-        self._spawn([xvfb, "-displayfd", str(write_end), "-screen", "0", "800x600x24",
+        self.spawn([xvfb, "-displayfd", str(write_end), "-screen", "0", "800x600x24",
                      "-nolisten", "tcp", "-noreset"],
                     base, pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -91,13 +91,13 @@ class Desktop:
         os.close(read_end)
         base["DISPLAY"] = ":" + display
 
-        bus = self._spawn([dbus, "--session", "--nofork", "--print-address=1",
+        bus = self.spawn([dbus, "--session", "--nofork", "--print-address=1",
                            "--address=unix:dir=" + runtime],
                           base, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         base["DBUS_SESSION_BUS_ADDRESS"] = self._read_line(bus.stdout.fileno(), 10, "the session bus")
         bus.stdout.close()
 
-        self._spawn([launcher, "--launch-immediately"], base,
+        self.spawn([launcher, "--launch-immediately"], base,
                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.env = base
         self._connect()
@@ -155,7 +155,7 @@ class Desktop:
         env.pop("AT_SPI_BUS_ADDRESS", None)
         env.update(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                    SDL_AUDIODRIVER="dummy")
-        return self._spawn(argv, env, stdout=subprocess.DEVNULL)
+        return self.spawn(argv, env, stdout=subprocess.DEVNULL)
 
     def application(self, process, timeout=10):
         """The accessible application of a program this session started."""

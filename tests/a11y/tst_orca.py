@@ -1,0 +1,223 @@
+"""The program under Orca, the desktop's screen reader: what Orca says when each window opens,
+as a player without sight hears it, on a private desktop driven by the keys alone."""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import unittest
+
+from atspi_session import SKIP, CannotStart, Desktop, ProgramFolder, wait_until
+from orca_reader import Orca
+
+ARGS = None
+DESKTOP = None
+ORCA = None
+
+ROWS = [("BRUNO", 40), ("ANA", 55), ("CLARA", 36)]
+BEST = "  LOS MEJORES JUGADORES"
+
+
+def keys(*names):
+    """Key presses as the keyboard gives them, to the window that has the keyboard."""
+    subprocess.run(["xdotool", "key", "--delay", "40", *names], env=DESKTOP.env, check=True)
+
+
+def key_down(name, up):
+    subprocess.run(["xdotool", "keydown" if not up else "keyup", name], env=DESKTOP.env, check=True)
+
+
+def children(node):
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def setting(folder, key):
+    with open(os.path.join(folder.path, "VIREL.ini"), encoding="utf-8") as ini:
+        return re.search(rf"^{key}=(.*)$", ini.read(), re.M).group(1).strip()
+
+
+def tell(what, utterances):
+    """What Orca said, printed for whoever reads the test's output."""
+    print(f"{what}: " + " | ".join(repr(u) for u in utterances), flush=True)
+
+
+class PadLights:
+    """The pads as they light, in order, told by the bus as their description turns "encendido"."""
+
+    def __init__(self):
+        Atspi = DESKTOP.Atspi
+        self.events = []
+        self._listener = Atspi.EventListener.new(self._arrived)
+        self._listener.register("object:property-change:accessible-description")
+        self._used = 0
+
+    def _arrived(self, event):
+        self.events.append((event.source.get_name(), event.source.get_description()))
+
+    def close(self):
+        self._listener.deregister("object:property-change:accessible-description")
+
+    def next_round(self, count):
+        """The digits of the next `count` pads to light, once the last of them has gone dark."""
+        def shown():
+            lit = [i for i, (_, description) in enumerate(self.events) if description == "encendido"]
+            if len(lit) < self._used + count:
+                return None
+            last = lit[self._used + count - 1]
+            name = self.events[last][0]
+            if not any(n == name and d == "" for n, d in self.events[last + 1:]):
+                return None
+            return [self.events[i][0][0] for i in lit[self._used:self._used + count]]
+        digits = wait_until(shown, 10, f"a round of {count} pads", DESKTOP.pump)
+        self._used += count
+        return digits
+
+
+class Program:
+    """The real program in a program folder of its own, its main window active as on a desktop."""
+
+    def __init__(self, rows=()):
+        self.folder = ProgramFolder(DESKTOP.folder, ARGS.program, ARGS.setup, rows)
+        self.mark = ORCA.mark()
+        self.process = DESKTOP.run([self.folder.program])
+        self.app = DESKTOP.application(self.process)
+        self.activate(" VIREL")
+
+    def activate(self, title):
+        """As a window manager would: the window of that title, once it is there, takes the keyboard."""
+        Atspi = DESKTOP.Atspi
+        window = wait_until(lambda: next((c for c in children(self.app) if c and c.get_name() == title), None),
+                            5, f"the window {title!r}", DESKTOP.pump)
+        Atspi.Component.grab_focus(window)
+        wait_until(lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE), 5,
+                   f"the window {title!r} to be active", DESKTOP.pump)
+
+    def wait_closed(self, name):
+        """Once the window of that title has closed, the main window takes the keyboard again."""
+        wait_until(lambda: all(c is None or c.get_name() != name for c in children(self.app)), 5,
+                   f"the window {name!r} to close", DESKTOP.pump)
+        self.activate(" VIREL")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(5)
+
+
+class SpokenWindows(unittest.TestCase):
+    def start(self, rows=()):
+        self.program = Program(rows)
+        self.addCleanup(self.program.close)
+        return self.program
+
+    def hear(self, what, keys_pressed, *parts, window=None):
+        """Presses the keys, and returns what Orca then says, once it holds the parts in order.
+        A window of that title that they open takes the keyboard, as a window manager would."""
+        ORCA.idle()
+        mark = ORCA.mark()
+        *first, last = keys_pressed
+        if first:
+            keys(*first)
+        # The last key is let go only once Orca has told the window it opened, as a player's
+        # finger does a moment later: Orca takes a window that opens between a key's press and
+        # its release for one it knows already, and does not tell it.
+        key_down(last, up=False)
+        try:
+            if window:
+                self.program.activate(window)
+            ORCA.wait_for(mark, *parts)
+        finally:
+            key_down(last, up=True)
+        said = ORCA.settle(mark)
+        tell(what, said)
+        return said
+
+    def test_best_players_about_box_and_farewell_are_read_whole(self):
+        program = self.start(ROWS)
+        phone, email = setting(program.folder, "SupportPhone"), setting(program.folder, "ContactEmail")
+        tell("main window", ORCA.wait_for(program.mark, " VIREL frame"))
+
+        self.hear("best players with rows", ["F3"], BEST, "ANA 55", "BRUNO 40", "CLARA 36", window=BEST)
+        keys("Escape")
+        program.wait_closed(BEST)
+
+        self.hear("about box", ["ctrl+a"], " KADRIM", "QUENDRIX Version 1.0.0", "Juego de memoria", "MARVENT",
+                  "Sugerencias y comentarios :", email, window=" KADRIM")
+        keys("Escape")
+        program.wait_closed(" KADRIM")
+
+        said = self.hear("farewell", ["ctrl+x"], "GRACIAS POR USAR ESTE JUEGO", "CONSULTAS Y SUGERENCIAS :", phone,
+                         "e-mail :", email, window="GRACIAS POR USAR ESTE JUEGO")
+        # One line for the speech: a line break in the middle of an utterance is where speech stops.
+        self.assertTrue(all("\n" not in u and "\r" not in u for u in said), said)
+        keys("Return")
+        self.assertEqual(program.process.wait(5), 0)
+
+    def test_empty_list_and_missing_database_are_told(self):
+        program = self.start()
+        phone = setting(program.folder, "SupportPhone")
+        self.hear("menu", ["F10"], "JUGAR")
+        keys("Escape")
+        self.hear("best players, empty", ["F3"], BEST, "La lista está vacía.", window=BEST)
+        keys("Escape")
+        program.wait_closed(BEST)
+
+        os.remove(os.path.join(program.folder.path, "VIREL.mdb"))
+        self.hear("missing database", ["F3"], "FALTA BASE DE DATOS", "NO PUEDO MOSTRAR LOS MEJORES ...",
+                  "LLAME AL " + phone, window="FALTA BASE DE DATOS")
+        keys("Return")
+        program.wait_closed(BEST)
+
+    def test_a_game_by_keys_above_30_points_through_the_name_entry(self):
+        lights = PadLights()
+        self.addCleanup(lights.close)
+        program = self.start()
+        keys("F2")
+        # Seven whole rounds make 28 points; three more right and a wrong one end the game at 31.
+        for count in range(1, 8):
+            keys(*lights.next_round(count))
+        eighth = lights.next_round(8)
+        wrong = next(d for d in "1234" if d != eighth[3])
+        self.hear("score box", [*eighth[:3], wrong], "JUEGO TERMINADO", "TU PUNTAJE ES DE 31", window="JUEGO TERMINADO")
+        self.hear("name entry", ["Return"], "BUEN PUNTAJE", "Ingresa tu Nombre", "31", window="BUEN PUNTAJE")
+        keys("D", "A", "N", "A")
+        self.hear("confirmation", ["Return"], "BUEN JUGADOR", "NOMBRE REGISTRADO !", window="BUEN JUGADOR")
+        keys("Return")
+        wait_until(lambda: len(children(program.app)) == 1, 5, "the windows to close", DESKTOP.pump)
+        program.activate(" VIREL")
+        self.hear("best players after the game", ["F3"], BEST, "DANA 31", window=BEST)
+
+
+def main():
+    global ARGS, DESKTOP, ORCA
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--setup", required=True)
+    ARGS, rest = parser.parse_known_args()
+    under_ci = os.environ.get("CI") == "true"
+    DESKTOP = Desktop()
+    try:
+        try:
+            DESKTOP.start()
+            # A key held down while Orca speaks stays one key press.
+            if not shutil.which("xkbset"):
+                raise CannotStart("xkbset is not installed")
+            subprocess.run(["xkbset", "-repeatkeys"], env=DESKTOP.env, check=True)
+            ORCA = Orca(DESKTOP)
+            ORCA.start()
+        except CannotStart as why:
+            if under_ci:
+                print(f"FAIL: Orca cannot read the program here: {why}")
+                return 1
+            print(f"SKIP: Orca cannot read the program here: {why}")
+            return SKIP
+        result = unittest.main(argv=[sys.argv[0], *rest], exit=False, verbosity=2).result
+        return 0 if result.wasSuccessful() else 1
+    finally:
+        DESKTOP.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
