@@ -1,10 +1,12 @@
 #include "ProgramFolderSetup.h"
 
+#include "FileDescriptor.h"
 #include "ProgramFile.h"
 #include "ScoreDatabase.h"
 #include "ScoreFileMaker.h"
 #include "Settings.h"
 #include "SettingsFile.h"
+#include "SystemFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +16,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
-#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,22 +25,12 @@ namespace {
 
 constexpr mode_t OwnerOnly = S_IRUSR | S_IWUSR;
 
-// With the system's error number, so that the player can be told the system's reason.
-[[noreturn]] void Fail(const std::string& what)
-{
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
 // The file holds the database password: it is born readable by its owner only.
 void CreateOwnerOnly(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, OwnerOnly);
-    if (fd < 0) {
-        if (errno == EEXIST)
-            return;
+    const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, OwnerOnly));
+    if (file.get() < 0 && errno != EEXIST)
         Fail("cannot create " + path);
-    }
-    ::close(fd);
 }
 
 void KeepOwnerOnly(const std::string& path)
@@ -68,13 +59,10 @@ void WriteAll(int fd, const QByteArray& bytes, const std::string& path)
 // person's own lines and comments stay as they wrote them. Durable before it returns.
 void Append(const std::string& path, const QByteArray& lines)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const FileDescriptor file(::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    const int fd = file.get();
     if (fd < 0)
         Fail("cannot write " + path);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         throw std::runtime_error(path + " is not a plain file");

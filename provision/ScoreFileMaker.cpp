@@ -1,7 +1,9 @@
 #include "ScoreFileMaker.h"
 
+#include "FileDescriptor.h"
 #include "Sql.h"
 #include "SqlCipher.h"
+#include "SystemFailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
-#include <system_error>
 #include <string>
 #include <sys/random.h>
 #include <unistd.h>
@@ -17,12 +18,6 @@
 namespace virel::scoredb {
 
 namespace {
-
-// With the system's error number, so that the player can be told the system's reason.
-[[noreturn]] void Fail(const std::string& what)
-{
-    throw std::system_error(errno, std::generic_category(), what);
-}
 
 unsigned char RandomByte()
 {
@@ -55,11 +50,9 @@ private:
 
 void SyncFolder(const std::string& folder)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    const FileDescriptor entries(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (entries.get() >= 0)
+        ::fsync(entries.get());
 }
 
 QByteArray NewDatabasePassword()
@@ -83,10 +76,8 @@ bool CreateScoreDatabaseFile(const QString& path, const QByteArray& password)
         return false;
 
     std::string scratchName = target + ".XXXXXX";
-    const int fd = ::mkstemp(scratchName.data());
-    if (fd < 0)
+    if (FileDescriptor(::mkstemp(scratchName.data())).get() < 0)
         Fail("cannot create " + scratchName);
-    ::close(fd);
     const Scratch scratch(scratchName);
 
     {

@@ -1,5 +1,7 @@
 #include "ScratchFolder.h"
 
+#include "SystemFailure.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -10,18 +12,12 @@
 #include <string_view>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <system_error>
 
 namespace virel {
 
 namespace {
 
 constexpr std::string_view Prefix = ".virel-new-";
-
-[[noreturn]] void Fail(const std::string& what)
-{
-    throw std::system_error(errno, std::generic_category(), what);
-}
 
 FileDescriptor OpenFolder(int at, const char* name)
 {
