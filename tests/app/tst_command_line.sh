@@ -5,24 +5,13 @@
 set -euo pipefail
 program=$1
 source "$2"
-work=$(mktemp -d)
-watcher=""
-cleanup() {
-  [ -n "$watcher" ] && kill "$watcher" 2>/dev/null
-  stop_private_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-start_private_x "$work"
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR=$work/runtime
+private_x_session
 # Every window mapped on the display is logged; a property set on the root shows that the watcher
 # listens before the first case runs.
 xev -root -event substructure -event property >"$work/events" 2>&1 &
-watcher=$!
 for _ in $(seq 100); do
   xprop -root -format _VIREL_TEST 8s -set _VIREL_TEST ready
   grep -q PropertyNotify "$work/events" && break

@@ -8,15 +8,14 @@
 #include "MemoryWindow.h"
 #include "ModalWindows.h"
 #include "Program.h"
+#include "ProgramStart.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
@@ -28,22 +27,6 @@
 #include <utility>
 
 namespace {
-
-int failures = 0;
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "FAIL: %s\n", what);
-        ++failures;
-    }
-}
-
-bool Write(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
 
 // Acts on every window and box as it comes on screen: notes its title, answers it as a player.
 class Player final : public QObject {
@@ -82,23 +65,18 @@ private:
 int main(int argc, char** argv)
 {
     const bool bestPlayers = argc > 1 && std::strcmp(argv[1], "best") == 0;
-    const QTemporaryDir root;
-    const QString program = root.path() + QStringLiteral("/usr/games");
-    const QString data = root.path() + QStringLiteral("/usr/share/games/virel");
-    const QString administrator = root.path() + QStringLiteral("/etc/virel");
-    const QString playerFolder = root.path() + QStringLiteral("/data/virel");
-    if (!QDir().mkpath(program) || !QDir().mkpath(data) || !QDir().mkpath(administrator)
-        || !Write(administrator + QStringLiteral("/VIREL.ini"), "SupportPhone=555 0199\n")) {
-        std::fprintf(stderr, "FAIL: cannot lay out the installed tree\n");
+    const virel::test::InstalledTree tree;
+    virel::test::Checks check;
+    const QString playerFolder = tree.root.path() + QStringLiteral("/data/virel");
+    if (!tree.laidOut())
         return 1;
-    }
-    qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + QStringLiteral("/data")));
-    qputenv("HOME", QFile::encodeName(root.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(tree.root.path() + QStringLiteral("/data")));
+    qputenv("HOME", QFile::encodeName(tree.root.path()));
 
     std::atomic<bool> begun{false};
     std::promise<void> gate;
     const std::shared_future<void> opened = gate.get_future().share();
-    virel::Program game(argc, argv, program, [&](const virel::Layout& layout) {
+    virel::Program game(argc, argv, tree.program, [&](const virel::Layout& layout) {
         begun = true;
         // Bounded, so that a program that waits for its folder before its window ends the test
         // with failed checks instead of hanging it.
@@ -121,8 +99,8 @@ int main(int argc, char** argv)
     } firstPaint;
     firstPaint.action = [&] {
         painted = true;
-        Check(!begun, "the player's folder is not begun before the first frame");
-        Check(!QFileInfo::exists(playerFolder), "the first frame comes before the player's folder");
+        check(!begun, "the player's folder is not begun before the first frame");
+        check(!QFileInfo::exists(playerFolder), "the first frame comes before the player's folder");
         virel::MemoryWindow* window = nullptr;
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* main = qobject_cast<virel::MemoryWindow*>(top))
@@ -138,12 +116,12 @@ int main(int argc, char** argv)
             window->memory().Score = 40;
             window->memory().GAMEFIN();
         }
-        Check(!watchdog.fired, "every window closed as the player answered it");
+        check(!watchdog.fired, "every window closed as the player answered it");
         QCoreApplication::quit();
     };
     qApp->installEventFilter(&firstPaint);
     game.run();
-    Check(painted, "the main window was drawn");
+    check(painted, "the main window was drawn");
 
     const QString database = playerFolder + QStringLiteral("/VIREL.mdb");
     QString password;
@@ -151,17 +129,17 @@ int main(int argc, char** argv)
     if (ini.open(QIODevice::ReadOnly))
         password = QString::fromLatin1(ini.readAll()).section(QLatin1Char('='), 1).trimmed();
     if (bestPlayers) {
-        Check(player.titles == QStringList{QStringLiteral("  LOS MEJORES JUGADORES")}, "the best players window opens, with no box before it");
-        Check(player.listedRows == 0, "it lists the new, empty score file");
+        check(player.titles == QStringList{QStringLiteral("  LOS MEJORES JUGADORES")}, "the best players window opens, with no box before it");
+        check(player.listedRows == 0, "it lists the new, empty score file");
     } else {
-        Check(player.titles == (QStringList{QStringLiteral("JUEGO TERMINADO"), QStringLiteral("BUEN PUNTAJE"), QStringLiteral("BUEN JUGADOR")}),
+        check(player.titles == (QStringList{QStringLiteral("JUEGO TERMINADO"), QStringLiteral("BUEN PUNTAJE"), QStringLiteral("BUEN JUGADOR")}),
               "the score, the name entry and the stored name's box, and no other box");
-        Check(virel::test::ListedByTool(database, password.toLatin1()) == QStringList{QStringLiteral("JUGADORA|40")},
+        check(virel::test::ListedByTool(database, password.toLatin1()) == QStringList{QStringLiteral("JUGADORA|40")},
               "the new score file holds the row");
     }
-    if (failures == 0)
+    if (check.passed())
         std::printf("a score window waits for the player's folder made after the first frame\n");
     else
         std::fprintf(stderr, "windows and boxes shown: %s\n", qPrintable(player.titles.join(QLatin1String(" / "))));
-    return failures == 0 ? 0 : 1;
+    return check.status();
 }

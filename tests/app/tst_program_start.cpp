@@ -3,61 +3,36 @@
 // there is no score file. Its own main: the program object owns the application.
 #include "ModalWindows.h"
 #include "Program.h"
+#include "ProgramStart.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
 #include <QFile>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 
-namespace {
-
-int failures = 0;
-
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "FAIL: %s\n", what);
-        ++failures;
-    }
-}
-
-bool Write(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
-    const QTemporaryDir root;
-    const QString program = root.path() + QStringLiteral("/usr/games");
-    const QString data = root.path() + QStringLiteral("/usr/share/games/virel");
-    const QString administrator = root.path() + QStringLiteral("/etc/virel");
-    const QString blocked = root.path() + QStringLiteral("/not-a-folder");
-    if (!QDir().mkpath(program) || !QDir().mkpath(data) || !QDir().mkpath(administrator)
-        || !Write(administrator + QStringLiteral("/VIREL.ini"), "SupportPhone=555 0199\n")
-        || !Write(blocked, "a file where the data folder should be")) {
+    const virel::test::InstalledTree tree;
+    const QString blocked = tree.root.path() + QStringLiteral("/not-a-folder");
+    if (!tree.laidOut() || !virel::test::Write(blocked, "a file where the data folder should be")) {
         std::fprintf(stderr, "FAIL: cannot lay out the installed tree\n");
         return 1;
     }
     qputenv("XDG_DATA_HOME", QFile::encodeName(blocked));
-    qputenv("HOME", QFile::encodeName(root.path()));
+    qputenv("HOME", QFile::encodeName(tree.root.path()));
     // A desktop that asks for a dark style of its own.
     qputenv("QT_STYLE_OVERRIDE", "Adwaita-Dark");
 
-    virel::Program game(argc, argv, program);
-    Check(QGuiApplication::desktopFileName() == QLatin1String("org.virel.virel"), "the windows carry the desktop id");
-    Check(QApplication::style()->name() == QLatin1String("fusion"), "the windows keep the toolkit's own style");
+    virel::test::Checks check;
+    virel::Program game(argc, argv, tree.program);
+    check(QGuiApplication::desktopFileName() == QLatin1String("org.virel.virel"), "the windows carry the desktop id");
+    check(QApplication::style()->name() == QLatin1String("fusion"), "the windows keep the toolkit's own style");
 
     QString title;
     QString text;
@@ -67,7 +42,7 @@ int main(int argc, char** argv)
             if (auto* main = qobject_cast<QMainWindow*>(window))
                 bestPlayers = main->findChild<QAction*>(QStringLiteral("BUENOS"));
         }
-        Check(bestPlayers != nullptr, "the main window has the best players command");
+        check(bestPlayers != nullptr, "the main window has the best players command");
         if (bestPlayers) {
             virel::test::Watchdog watchdog;
             virel::test::WhenShown([&](QDialog& box) {
@@ -77,18 +52,18 @@ int main(int argc, char** argv)
                 box.close();
             });
             bestPlayers->trigger();
-            Check(!watchdog.fired, "the best players window closed by itself");
+            check(!watchdog.fired, "the best players window closed by itself");
         }
         QCoreApplication::quit();
     });
     game.run();
 
-    Check(title == QLatin1String("ERROR EN LA BASE DE DATOS"), "the box is the database error box");
-    Check(text.contains(QLatin1String("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR")), "the box says the folder could not be made");
-    Check(text.contains(blocked + QStringLiteral("/virel")), "the box names the folder");
-    Check(text.contains(QLatin1String("UNA PARTE DE LA RUTA NO ES UNA CARPETA")), "the box gives the system's reason");
-    Check(!text.contains(QLatin1String("LLAME AL")), "the player's own disk is no matter for the support line");
-    if (failures == 0)
+    check(title == QLatin1String("ERROR EN LA BASE DE DATOS"), "the box is the database error box");
+    check(text.contains(QLatin1String("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR")), "the box says the folder could not be made");
+    check(text.contains(blocked + QStringLiteral("/virel")), "the box names the folder");
+    check(text.contains(QLatin1String("UNA PARTE DE LA RUTA NO ES UNA CARPETA")), "the box gives the system's reason");
+    check(!text.contains(QLatin1String("LLAME AL")), "the player's own disk is no matter for the support line");
+    if (check.passed())
         std::printf("the installed program reports the folder it could not make\n");
-    return failures == 0 ? 0 : 1;
+    return check.status();
 }

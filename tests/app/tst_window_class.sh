@@ -7,27 +7,10 @@ set -euo pipefail
 program=$1
 entry=$2
 source "$3"
-work=$(mktemp -d)
-game=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  stop_private_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
-start_private_x "$work"
-mkdir -m 700 "$work/runtime"
-XDG_RUNTIME_DIR=$work/runtime "$program" 2>"$work/err" &
-game=$!
-window=""
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n1) || true
-  [ -n "$window" ] && break
-  kill -0 "$game" 2>/dev/null || { echo "FAIL: the game ended: $(cat "$work/err")"; exit 1; }
-  sleep 0.1
-done
-[ -n "$window" ] || { echo "FAIL: no window within 20 s"; exit 1; }
+private_x_session
+"$program" 2>"$work/err" &
+wait_for_window $! "$work/err" || exit 1
 
 # WM_CLASS(STRING) = "instance", "class"
 wm_class=$(xprop -id "$window" WM_CLASS)

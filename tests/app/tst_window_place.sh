@@ -6,20 +6,10 @@
 set -euo pipefail
 program=$1
 source "$2"
-work=$(mktemp -d)
-game=""
-manager=""
-cleanup() {
-  [ -n "$game" ] && kill "$game" 2>/dev/null
-  [ -n "$manager" ] && kill "$manager" 2>/dev/null
-  stop_private_x
-  rm -rf "$work"
-}
-trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-mkdir -m 700 "$work/runtime"
-export HOME=$work XDG_RUNTIME_DIR=$work/runtime XDG_CONFIG_HOME=$work/config
+private_x_session
+export HOME=$work XDG_CONFIG_HOME=$work/config
 screen_width=1024
 screen_height=768
 
@@ -58,19 +48,10 @@ settles_centred() {
 start_game() {
   "$program" 2>"$work/err" &
   game=$!
-  window=""
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --pid "$game" 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && return 0
-    kill -0 "$game" 2>/dev/null || { fail "the game ended: $(cat "$work/err")"; return 1; }
-    sleep 0.1
-  done
-  fail "no window within 20 s"
-  return 1
+  wait_for_window "$game" "$work/err" || { failures=$((failures + 1)); return 1; }
 }
 stop_game() { kill "$game" 2>/dev/null; wait "$game" 2>/dev/null || true; game=""; }
 
-start_private_x "$work"
 echo "screen ${screen_width}x${screen_height}"
 
 # Without a window manager: no frame, the window itself in the middle.
@@ -81,7 +62,6 @@ if start_game; then
 fi
 
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
-manager=$!
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
