@@ -4,12 +4,12 @@
 // core: whether the program is dumpable, and its core size limit.
 #include "ModalWindows.h"
 #include "Program.h"
+#include "ShownMainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QMainWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -43,17 +43,15 @@ int main(int argc, char** argv)
 
     virel::Program game(argc, argv, QFile::decodeName(argv[1]));
     QTimer::singleShot(0, qApp, [] {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            auto* main = qobject_cast<QMainWindow*>(window);
-            if (QAction* bestPlayers = main ? main->findChild<QAction*>(QStringLiteral("BUENOS")) : nullptr) {
-                virel::test::WhenShown([](QDialog&) {
-                    std::printf("dumpable %d\n", ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
-                    PrintLines("/proc/self/limits", "Max core file size");
-                    std::fflush(stdout);
-                    std::abort();
-                });
-                bestPlayers->trigger();
-            }
+        virel::MemoryWindow* main = virel::test::ShownMainWindow();
+        if (QAction* bestPlayers = main ? main->findChild<QAction*>(QStringLiteral("BUENOS")) : nullptr) {
+            virel::test::WhenShown([](QDialog&) {
+                std::printf("dumpable %d\n", ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0));
+                PrintLines("/proc/self/limits", "Max core file size");
+                std::fflush(stdout);
+                std::abort();
+            });
+            bestPlayers->trigger();
         }
         std::printf("the best players window did not open\n");
         QCoreApplication::exit(3);

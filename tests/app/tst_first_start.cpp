@@ -9,6 +9,7 @@
 #include "ModalWindows.h"
 #include "Program.h"
 #include "ProgramStart.h"
+#include "ShownMainWindow.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -101,11 +102,7 @@ int main(int argc, char** argv)
         painted = true;
         check(!begun, "the player's folder is not begun before the first frame");
         check(!QFileInfo::exists(playerFolder), "the first frame comes before the player's folder");
-        virel::MemoryWindow* window = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* main = qobject_cast<virel::MemoryWindow*>(top))
-                window = main;
-        }
+        virel::MemoryWindow* window = virel::test::ShownMainWindow();
         virel::test::Watchdog watchdog;
         if (bestPlayers) {
             // The gate opens while the window waits.

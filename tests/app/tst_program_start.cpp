@@ -4,12 +4,12 @@
 #include "ModalWindows.h"
 #include "Program.h"
 #include "ProgramStart.h"
+#include "ShownMainWindow.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
-#include <QMainWindow>
 #include <QMessageBox>
 #include <QStyle>
 #include <QTimer>
@@ -37,11 +37,8 @@ int main(int argc, char** argv)
     QString title;
     QString text;
     QTimer::singleShot(0, qApp, [&] {
-        QAction* bestPlayers = nullptr;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (auto* main = qobject_cast<QMainWindow*>(window))
-                bestPlayers = main->findChild<QAction*>(QStringLiteral("BUENOS"));
-        }
+        virel::MemoryWindow* main = virel::test::ShownMainWindow();
+        QAction* bestPlayers = main ? main->findChild<QAction*>(QStringLiteral("BUENOS")) : nullptr;
         check(bestPlayers != nullptr, "the main window has the best players command");
         if (bestPlayers) {
             virel::test::Watchdog watchdog;

@@ -7,6 +7,7 @@
 #include "MemoryWindow.h"
 #include "ModalWindows.h"
 #include "Program.h"
+#include "ShownMainWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,11 +130,7 @@ void Play(const QString& programFolder, TestEdges& edges, const std::function<vo
     Program program(argc, argv, programFolder, PrepareStart, &edges);
     WindowWatch watch(edges.seen);
     QTimer::singleShot(0, qApp, [&] {
-        MemoryWindow* window = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* main = qobject_cast<MemoryWindow*>(top))
-                window = main;
-        }
+        MemoryWindow* window = ShownMainWindow();
         QVERIFY2(window, "the main window is not on screen");
         Player player{*window, edges.manual};
         Watchdog watchdog;
