@@ -94,10 +94,19 @@ class Program:
         wait_until(lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE), 5,
                    f"the window {title!r} to be active", DESKTOP.pump)
 
-    def wait_closed(self, name):
-        """Once the window of that title has closed, the main window takes the keyboard again."""
-        wait_until(lambda: all(c is None or c.get_name() != name for c in children(self.app)), 5,
-                   f"the window {name!r} to close", DESKTOP.pump)
+    def gone(self, name):
+        return lambda: all(c is None or c.get_name() != name for c in children(self.app))
+
+    def close_by(self, key, name):
+        """Closes the window of that title by the key; once it has closed, the main window takes
+        the keyboard again. The key is let go only then: Qt 6.4's accessibility bridge holds each
+        key event until Orca has seen it, and never frees one whose window has gone meanwhile,
+        which the sanitizer build reports when the program ends."""
+        key_down(key, up=False)
+        try:
+            wait_until(self.gone(name), 5, f"the window {name!r} to close", DESKTOP.pump)
+        finally:
+            key_down(key, up=True)
         self.activate(" VIREL")
 
     def close(self):
@@ -140,20 +149,22 @@ class SpokenWindows(unittest.TestCase):
         tell("main window", ORCA.wait_for(program.mark, " VIREL frame"))
 
         self.hear("best players with rows", ["F3"], BEST, "ANA 55", "BRUNO 40", "CLARA 36", window=BEST)
-        keys("Escape")
-        program.wait_closed(BEST)
+        program.close_by("Escape", BEST)
 
         self.hear("about box", ["ctrl+a"], " KADRIM", "QUENDRIX Version 1.0.0", "Juego de memoria", "MARVENT",
                   "Sugerencias y comentarios :", email, window=" KADRIM")
-        keys("Escape")
-        program.wait_closed(" KADRIM")
+        program.close_by("Escape", " KADRIM")
 
         said = self.hear("farewell", ["ctrl+x"], "GRACIAS POR USAR ESTE JUEGO", "CONSULTAS Y SUGERENCIAS :", phone,
                          "e-mail :", email, window="GRACIAS POR USAR ESTE JUEGO")
         # One line for the speech: a line break in the middle of an utterance is where speech stops.
         self.assertTrue(all("\n" not in u and "\r" not in u for u in said), said)
-        keys("Return")
-        self.assertEqual(program.process.wait(5), 0)
+        # OK ends the program at the press; its release comes after (see close_by).
+        key_down("Return", up=False)
+        try:
+            self.assertEqual(program.process.wait(5), 0)
+        finally:
+            key_down("Return", up=True)
 
     def test_empty_list_and_missing_database_are_told(self):
         program = self.start()
@@ -161,14 +172,13 @@ class SpokenWindows(unittest.TestCase):
         self.hear("menu", ["F10"], "JUGAR")
         keys("Escape")
         self.hear("best players, empty", ["F3"], BEST, "La lista está vacía.", window=BEST)
-        keys("Escape")
-        program.wait_closed(BEST)
+        program.close_by("Escape", BEST)
 
         os.remove(os.path.join(program.folder.path, "VIREL.mdb"))
         self.hear("missing database", ["F3"], "FALTA BASE DE DATOS", "NO PUEDO MOSTRAR LOS MEJORES ...",
                   "LLAME AL " + phone, window="FALTA BASE DE DATOS")
-        keys("Return")
-        program.wait_closed(BEST)
+        program.close_by("Return", "FALTA BASE DE DATOS")
+        wait_until(program.gone(BEST), 5, "the list to close by itself", DESKTOP.pump)
 
     def test_a_game_by_keys_above_30_points_through_the_name_entry(self):
         lights = PadLights()
