@@ -7,33 +7,18 @@ namespace virel {
 void CueMailbox::postCue(QString name)
 {
     std::optional<QString> replaced;
-    {
-        const std::lock_guard lock(mutex_);
-        replaced = std::exchange(cue_, std::move(name));
-        ++posted_;
-    }
-    // The replaced name is freed and the worker woken outside the lock.
-    arrived_.notify_one();
+    post([&] { replaced = std::exchange(cue_, std::move(name)); });
+    // The replaced name is freed here, outside the lock.
 }
 
 void CueMailbox::postWarmUp()
 {
-    {
-        const std::lock_guard lock(mutex_);
-        warmUp_ = true;
-        ++posted_;
-    }
-    arrived_.notify_one();
+    post([this] { warmUp_ = true; });
 }
 
 void CueMailbox::postGameRunning(bool running)
 {
-    {
-        const std::lock_guard lock(mutex_);
-        gameRunning_ = running;
-        ++posted_;
-    }
-    arrived_.notify_one();
+    post([this, running] { gameRunning_ = running; });
 }
 
 bool CueMailbox::wait(const std::stop_token& stop, std::optional<Clock::time_point> deadline)

@@ -39,6 +39,17 @@ public:
     std::uint64_t posted() const { return posted_.load(); }
 
 private:
+    // Makes the change under the lock, counts it, and wakes the worker outside the lock.
+    template <class Change>
+    void post(Change&& change)
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            change();
+            ++posted_;
+        }
+        arrived_.notify_one();
+    }
     bool waiting() const { return cue_.has_value() || warmUp_ || gameRunning_.has_value(); }
 
     std::mutex mutex_;
