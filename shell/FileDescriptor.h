@@ -24,6 +24,8 @@ public:
             ::close(fd_);
     }
     int get() const { return fd_; }
+    // Hands the descriptor to a new owner, which closes it.
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;

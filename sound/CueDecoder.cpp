@@ -2,6 +2,7 @@
 
 #include "CueFormat.h"
 #include "CueLimits.h"
+#include "FileDescriptor.h"
 #include "StoppableFile.h"
 #include "WaveHeader.h"
 
@@ -10,7 +11,6 @@
 #include "SdlLibrary.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -46,25 +46,18 @@ std::optional<DecodedCue> DecodeCue(const QString& fullName, const std::stop_tok
 {
     // Opened without waiting, so that a named pipe put in the file's place cannot block, and read
     // only when it is a plain file.
-    const int fd = ::open(QFile::encodeName(fullName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return std::nullopt;
+    FileDescriptor source(::open(QFile::encodeName(fullName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (source.get() < 0 || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
-    }
     DecodedCue refused{StampOf(info), {}};
-    const SdlLibrary* sdl = DeclaredAsCue(fd) ? Sdl() : nullptr;
-    if (!sdl) {
-        ::close(fd);
+    const SdlLibrary* sdl = DeclaredAsCue(source.get()) ? Sdl() : nullptr;
+    if (!sdl)
         return refused;
-    }
-    SDL_RWops* file = OpenStoppableFile(fd, stop);
-    if (!file) {
-        ::close(fd);
+    SDL_RWops* file = OpenStoppableFile(source.get(), stop);
+    if (!file)
         return std::nullopt;
-    }
+    source.release(); // closed with the file
 
     // A cut-off file is rejected rather than played in part.
     sdl->SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "strict");
