@@ -33,19 +33,6 @@ using namespace virel::test;
 
 namespace {
 
-int Mode(const QString& path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
-}
-
-void Write(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
 // Names, contents and times of every file under `folder`: what "untouched" means.
 QStringList Snapshot(const QString& folder)
 {
@@ -72,7 +59,7 @@ struct Installed {
     Installed()
     {
         QVERIFY(QDir().mkpath(program) && QDir().mkpath(data) && QDir().mkpath(administrator) && QDir().mkpath(home));
-        Write(administrator + QStringLiteral("/VIREL.ini"), "SupportPhone=+34 555 0100, ext. 22; de 9 a 18 h\nContactEmail=ayuda@example.com\n");
+        WriteFile(administrator + QStringLiteral("/VIREL.ini"), "SupportPhone=+34 555 0100, ext. 22; de 9 a 18 h\nContactEmail=ayuda@example.com\n");
     }
     Layout layout(const QString& xdg) const { return FindLayout(program, xdg, home); }
     Layout layout() const { return layout(dataHome); }
@@ -153,7 +140,7 @@ private slots:
 void LayoutTest::theLocalBuildKeepsEverythingInItsFolder()
 {
     ProgramFolder folder;
-    Write(folder.path() + QStringLiteral("/VIREL.ini"), "SupportPhone=1\nContactEmail=a@b\nDatabasePassword=QWERTYUIOP\n");
+    WriteFile(folder.path() + QStringLiteral("/VIREL.ini"), "SupportPhone=1\nContactEmail=a@b\nDatabasePassword=QWERTYUIOP\n");
     const QStringList before = Snapshot(folder.path());
     const StartFiles start = PrepareStart(FindLayout(folder.path(), QStringLiteral("/nonexistent"), folder.path()));
     QVERIFY(!start.layout.installed);
@@ -212,9 +199,9 @@ void LayoutTest::theAdministratorsSettingsAreReadAfterThePlayersOwn()
     // The player's own phone wins, the administrator's e-mail fills the gap, and a file left in
     // share/ by an older package is no longer read.
     Installed tree;
-    Write(tree.data + QStringLiteral("/VIREL.ini"), "SupportPhone=OLD\nContactEmail=old@example.com\n");
+    WriteFile(tree.data + QStringLiteral("/VIREL.ini"), "SupportPhone=OLD\nContactEmail=old@example.com\n");
     PrepareStart(tree.layout());
-    Write(tree.playerFolder + QStringLiteral("/VIREL.ini"), "DatabasePassword=QWERTYUIOP\nSupportPhone=555-0199\n");
+    WriteFile(tree.playerFolder + QStringLiteral("/VIREL.ini"), "DatabasePassword=QWERTYUIOP\nSupportPhone=555-0199\n");
     const StartFiles start = PrepareStart(tree.layout());
     QCOMPARE(start.settings.SupportPhone, QStringLiteral("555-0199"));
     QCOMPARE(start.settings.ContactEmail, QStringLiteral("ayuda@example.com"));
@@ -227,12 +214,12 @@ void LayoutTest::aFirstStartMakesThePlayersFolder()
     const QStringList installedBefore = Snapshot(tree.data);
     const StartFiles start = PrepareStart(tree.layout());
 
-    QCOMPARE(Mode(tree.playerFolder), 0700);
+    QCOMPARE(FileMode(tree.playerFolder), 0700);
     // The data folder above it, made too, is no more readable by other users.
-    QCOMPARE(Mode(tree.dataHome), 0700);
+    QCOMPARE(FileMode(tree.dataHome), 0700);
     QCOMPARE(FolderEntries(tree.playerFolder), (QStringList{QStringLiteral("VIREL.ini"), QStringLiteral("VIREL.mdb")}));
-    QCOMPARE(Mode(tree.playerFolder + QStringLiteral("/VIREL.ini")), 0600);
-    QCOMPARE(Mode(tree.playerFolder + QStringLiteral("/VIREL.mdb")), 0600);
+    QCOMPARE(FileMode(tree.playerFolder + QStringLiteral("/VIREL.ini")), 0600);
+    QCOMPARE(FileMode(tree.playerFolder + QStringLiteral("/VIREL.mdb")), 0600);
     // The player's file holds the password only; phone and e-mail come from the defaults, whole.
     const QString password = start.settings.DatabasePassword;
     QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{10}$")).match(password).hasMatch(), "ten upper-case letters");
@@ -310,7 +297,7 @@ void LayoutTest::aFolderThatCannotBeMadeIsSaidWhenTheScoresAreNeeded()
     QString why;
     std::unique_ptr<Mount> mount;
     if (spoil == QLatin1String("file")) {
-        Write(tree.dataHome, "not a folder");
+        WriteFile(tree.dataHome, "not a folder");
     } else {
         QVERIFY(QDir().mkpath(tree.dataHome));
         mount = Mount::Tmpfs(tree.dataHome, QStringLiteral("size=64k,mode=0700"), &why);
@@ -373,7 +360,7 @@ void LayoutTest::aFolderNotThePlayersAloneIsNeitherReadNorWritten()
     const auto makeTheirs = [&](const QString& folder, bool withFiles) {
         QVERIFY(QDir().mkpath(folder));
         if (withFiles) {
-            Write(folder + QStringLiteral("/VIREL.ini"), "DatabasePassword=VECINOVECI\nSupportPhone=666 000 111\nContactEmail=vecino@example.com\n");
+            WriteFile(folder + QStringLiteral("/VIREL.ini"), "DatabasePassword=VECINOVECI\nSupportPhone=666 000 111\nContactEmail=vecino@example.com\n");
             MakeScoreDatabase(folder + QStringLiteral("/VIREL.mdb"), {{QStringLiteral("PLANTADO"), 99}}, "VECINOVECI");
             SetMode(folder + QStringLiteral("/VIREL.ini"), 0666);
             SetMode(folder + QStringLiteral("/VIREL.mdb"), 0666);
@@ -407,7 +394,7 @@ void LayoutTest::aFolderNotThePlayersAloneIsNeitherReadNorWritten()
     case Place::NeighboursEmptyFolder: makeTheirs(own, false); break;
     case Place::GroupMayWrite: SetMode(own, 0770); break;
     case Place::EveryoneMayWrite: SetMode(own, 0777); break;
-    case Place::FileInItsPlace: Write(own, "not a folder"); break;
+    case Place::FileInItsPlace: WriteFile(own, "not a folder"); break;
     case Place::SettingsLink: replace("VIREL.ini", true); break;
     case Place::DatabaseLink: replace("VIREL.mdb", true); break;
     case Place::NeighboursDatabase: replace("VIREL.mdb", false); break;
@@ -535,8 +522,8 @@ void LayoutTest::aScratchFolderLeftByAKilledFirstStartIsRemoved()
     // What a first start killed halfway leaves: a password and a half-made database.
     const QString left = tree.dataHome + QStringLiteral("/.virel-new-K1lLeD");
     QVERIFY(QDir().mkpath(left));
-    Write(left + QStringLiteral("/VIREL.ini"), "DatabasePassword=MEDIOHECHO\n");
-    Write(left + QStringLiteral("/VIREL.mdb.x1Y2z3"), QByteArray(1024, '\x5a'));
+    WriteFile(left + QStringLiteral("/VIREL.ini"), "DatabasePassword=MEDIOHECHO\n");
+    WriteFile(left + QStringLiteral("/VIREL.mdb.x1Y2z3"), QByteArray(1024, '\x5a'));
 
     const StartFiles start = PrepareStart(tree.layout());
     QVERIFY(!start.settings.DatabasePassword.isEmpty());
@@ -548,7 +535,7 @@ void LayoutTest::theScratchFolderOfAStartStillRunningIsLeftAlone()
     Installed tree;
     const QString running = tree.dataHome + QStringLiteral("/.virel-new-RuNnIn");
     QVERIFY(QDir().mkpath(running));
-    Write(running + QStringLiteral("/VIREL.ini"), "DatabasePassword=ENMARCHAXX\n");
+    WriteFile(running + QStringLiteral("/VIREL.ini"), "DatabasePassword=ENMARCHAXX\n");
     {
         // Held as the start that makes it holds it.
         const FileDescriptor held(::open(QFile::encodeName(running).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -48,19 +48,12 @@ struct TestEdges final : ProgramEdges {
     CuePlayer& cues(const QString&) override { return sound; }
 };
 
-void Write(const QString& path, const QByteArray& text)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(text), text.size());
-}
-
 // The local build's program folder: its settings, and a score database unless told otherwise.
 struct BuildFolder {
     ProgramFolder folder;
     explicit BuildFolder(bool database = true)
     {
-        Write(folder.path() + QStringLiteral("/VIREL.ini"),
+        WriteFile(folder.path() + QStringLiteral("/VIREL.ini"),
               "SupportPhone=" + QByteArray(Phone) + "\nContactEmail=" + Email.toLatin1() + "\nDatabasePassword=" + Password + "\n");
         if (database)
             MakeScoreDatabase(folder.database());
@@ -77,8 +70,8 @@ struct BlockedInstall {
         const QString data = root.path() + QStringLiteral("/usr/share/games/virel");
         const QString administrator = root.path() + QStringLiteral("/etc/virel");
         QVERIFY(QDir().mkpath(program) && QDir().mkpath(data) && QDir().mkpath(administrator));
-        Write(administrator + QStringLiteral("/VIREL.ini"), "SupportPhone=" + QByteArray(Phone) + "\n");
-        Write(root.path() + QStringLiteral("/not-a-folder"), "a file");
+        WriteFile(administrator + QStringLiteral("/VIREL.ini"), "SupportPhone=" + QByteArray(Phone) + "\n");
+        WriteFile(root.path() + QStringLiteral("/not-a-folder"), "a file");
         qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + QStringLiteral("/not-a-folder")));
         qputenv("HOME", QFile::encodeName(root.path()));
     }

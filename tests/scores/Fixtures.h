@@ -53,6 +53,10 @@ ReaderResult ReadWithTool(const QString& path, const QString& script, const QByt
 QStringList ListedByTool(const QString& path, const QByteArray& password = Password);
 
 QByteArray FileBytes(const QString& path);
+// Makes `bytes` the whole of the file at `path`; the test fails when it cannot.
+void WriteFile(const QString& path, const QByteArray& bytes);
+// The file's permission bits, or -1 when it cannot be looked at.
+int FileMode(const QString& path);
 QStringList FolderEntries(const QString& folder);
 
 // Another program holding the file with an exclusive lock until this goes.

@@ -38,13 +38,6 @@ void Truncate(const QString& path, qint64 size)
     QVERIFY(QFile::resize(path, size));
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 std::vector<ScoreRow> ListAll(const QString& folder)
 {
     auto database = OpenScoreDatabase(folder, QString::fromLatin1(Password));
@@ -257,14 +250,14 @@ void ScoreDatabaseTest::openFails()
     case Spoil::NoPassword: MakeScoreDatabase(path, {{"ANA", 40}}); password.clear(); break;
     case Spoil::Missing: break;
     case Spoil::FolderInstead: QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("VIREL.mdb"))); break;
-    case Spoil::ZeroLength: WriteBytes(path, {}); break;
+    case Spoil::ZeroLength: WriteFile(path, {}); break;
     case Spoil::PlainFile:
         MakeOtherDatabase(path, {}, "CREATE TABLE NOMBRE (JUGADOR TEXT, PUNTOS INTEGER); INSERT INTO NOMBRE VALUES ('ANA', 40);");
         break;
     case Spoil::RandomBytes: {
         QByteArray noise(4096, Qt::Uninitialized);
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
-        WriteBytes(path, noise);
+        WriteFile(path, noise);
         break;
     }
     case Spoil::PageOneFlipped: MakeScoreDatabase(path, {{"ANA", 40}}); Flip(path, 100); break;

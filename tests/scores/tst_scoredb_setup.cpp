@@ -25,17 +25,9 @@ QString Ini(const ProgramFolder& folder)
     return folder.path() + QStringLiteral("/VIREL.ini");
 }
 
-int Mode(const QString& path)
-{
-    struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? static_cast<int>(info.st_mode & 07777) : -1;
-}
-
 void WriteIni(const ProgramFolder& folder, const QByteArray& text)
 {
-    QFile file(Ini(folder));
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
+    WriteFile(Ini(folder), text);
 }
 
 // Contents and modification times: what "untouched" means.
@@ -77,7 +69,7 @@ void ScoreDbSetupTest::anEmptyFolderGetsSettingsAndAnEmptyDatabase()
     QVERIFY(outcome.settingsWritten);
     QVERIFY(outcome.databaseCreated);
     QVERIFY(outcome.warning.isEmpty());
-    QCOMPARE(Mode(Ini(folder)), 0600);
+    QCOMPARE(FileMode(Ini(folder)), 0600);
 
     const Settings settings = Settings::Load(folder.path());
     QCOMPARE(settings.SupportPhone, QString::fromLatin1(scoredb::ExampleSupportPhone));
@@ -165,7 +157,7 @@ void ScoreDbSetupTest::aLooseSettingsFileIsRestricted()
     WriteIni(folder, "SupportPhone=1\nContactEmail=a@b\n");
     QVERIFY(QFile::setPermissions(Ini(folder), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     scoredb::SetUpProgramFolder(folder.path());
-    QCOMPARE(Mode(Ini(folder)), 0600);
+    QCOMPARE(FileMode(Ini(folder)), 0600);
     QCOMPARE(Settings::Load(folder.path()).SupportPhone, QStringLiteral("1"));
 }
 
@@ -180,8 +172,8 @@ void ScoreDbSetupTest::theBuildStepPrintsNoPassword()
     const QString password = Settings::Load(folder.path()).DatabasePassword;
     QCOMPARE(password.size(), 10);
     QVERIFY(!printed.contains(password.toLatin1()));
-    QCOMPARE(Mode(Ini(folder)), 0600);
-    QCOMPARE(Mode(folder.database()), 0600);
+    QCOMPARE(FileMode(Ini(folder)), 0600);
+    QCOMPARE(FileMode(folder.database()), 0600);
 
     // With everything there it says and does nothing.
     const QStringList before = Snapshot(folder);
