@@ -26,10 +26,11 @@ Layout FindLayout(const QString& programFolder, const QString& dataHome, const Q
     const QString data = QDir::cleanPath(programFolder + QLatin1Char('/') + QStringLiteral(VIREL_DATA_FROM_PROGRAM));
     if (!QFileInfo(data).isDir())
         return {false, programFolder, programFolder, {}};
+    const QString administrator = AdministratorFolder(programFolder);
     if (!QDir::isAbsolutePath(dataHome) && home.isEmpty())
-        return {true, data, {}, AdministratorFolder(programFolder)};
+        return {true, data, {}, administrator};
     const QString base = QDir::isAbsolutePath(dataHome) ? dataHome : home + QStringLiteral("/.local/share");
-    return {true, data, QDir::cleanPath(base + QStringLiteral("/virel")), AdministratorFolder(programFolder)};
+    return {true, data, QDir::cleanPath(base + QStringLiteral("/virel")), administrator};
 }
 
 Layout FindLayout(const QString& programFolder)
