@@ -28,11 +28,8 @@ public:
             break;
         case QEvent::Move:
         case QEvent::Paint:
-            // A window manager that insists on its own place wins after a few tries.
-            if (window_.isVisible() && Frame().topLeft() != Target() && tries_++ < 3)
-                Centre();
-            else if (window_.isVisible() && Frame().topLeft() == Target())
-                tries_ = 0;
+            if (window_.isVisible())
+                ComeBack();
             break;
         default:
             break;
@@ -56,10 +53,39 @@ private:
         return frame.topLeft();
     }
 
-    void Centre() { window_.move(Target()); }
+    // A window manager that insists on its own place wins after a few tries; a move to another
+    // place, or a frame of another size, is a new request and is put back again.
+    void ComeBack()
+    {
+        const QPoint at = Frame().topLeft();
+        const QPoint target = Target();
+        if (at == target) {
+            tries_ = 0;
+            return;
+        }
+        if (at != refusedAt_ || target != refusedTarget_) {
+            tries_ = 0;
+            refusedAt_ = at;
+            refusedTarget_ = target;
+        }
+        if (tries_++ < 3)
+            Centre();
+    }
+
+    // The client is placed by the platform window's own frame margins, the ones Frame() reads:
+    // the widget's copy of them can still be empty just after the window manager framed it, and
+    // a move by that copy would put the client, not the frame, in the middle.
+    void Centre()
+    {
+        const QWindow* handle = window_.windowHandle();
+        const QMargins frame = handle ? handle->frameMargins() : QMargins();
+        window_.setGeometry(QRect(Target() + QPoint(frame.left(), frame.top()), window_.size()));
+    }
 
     QWidget& window_;
     int tries_ = 0;
+    QPoint refusedAt_;
+    QPoint refusedTarget_;
 };
 
 } // namespace
