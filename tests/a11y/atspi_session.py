@@ -196,6 +196,43 @@ class Desktop:
         self._folder.cleanup()
 
 
+def children(node):
+    """A node's accessible children as the bus lists them; one that is going may be None."""
+    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
+
+
+def top_window(desktop, app, title):
+    """The application's top-level window of that title, once it is showing."""
+    def showing():
+        return next((c for c in children(app) if c is not None and c.get_name() == title), None)
+    return wait_until(showing, 5, f"the window {title!r}", desktop.pump)
+
+
+class RunningProgram:
+    """The real program started from a program folder of its own on the private desktop."""
+
+    def __init__(self, desktop, folder):
+        self.desktop = desktop
+        self.folder = folder
+        self.process = desktop.run([folder.program])
+        self.app = desktop.application(self.process)
+
+    def activate(self, title):
+        """As a window manager would: the window of that title, once it is there, takes the
+        keyboard. Returns the window."""
+        Atspi = self.desktop.Atspi
+        window = top_window(self.desktop, self.app, title)
+        Atspi.Component.grab_focus(window)
+        wait_until(lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE), 5,
+                   f"the window {title!r} to be active", self.desktop.pump)
+        return window
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(5)
+
+
 class ProgramFolder:
     """A program folder of its own: the program, its cues, settings and a score database made by
     the build's own setup tool, with the given rows stored through the engine's command-line tool."""

@@ -6,7 +6,7 @@ import os
 import sys
 import unittest
 
-from atspi_session import SKIP, CannotStart, Desktop, ProgramFolder, wait_until
+from atspi_session import SKIP, CannotStart, Desktop, ProgramFolder, RunningProgram, children, top_window, wait_until
 
 ARGS = None
 DESKTOP = None
@@ -21,10 +21,6 @@ LETTER_X = 0x78
 PADS = ["1 rojo", "2 amarillo", "3 azul", "4 verde"]
 
 ROWS = [("BRUNO", 40), ("ANA", 55), ("CLARA", 36)]
-
-
-def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
 
 
 def descendants(node):
@@ -48,13 +44,7 @@ def find(root, role, name=None):
 
 
 def window(app, name):
-    """The top-level window of that title, once it is showing."""
-    def showing():
-        for child in children(app):
-            if child is not None and child.get_name() == name:
-                return child
-        return None
-    return wait_until(showing, 5, f"the window {name!r}", DESKTOP.pump)
+    return top_window(DESKTOP, app, name)
 
 
 def press_key(keysym):
@@ -93,23 +83,12 @@ class Events:
         return wait_until(found, timeout, what, DESKTOP.pump)
 
 
-class Program:
-    """The real program in a program folder of its own, on the private desktop."""
+class Program(RunningProgram):
+    """The real program on the private desktop, its main window active."""
 
     def __init__(self, rows=()):
-        self.folder = ProgramFolder(DESKTOP.folder, ARGS.program, ARGS.setup, rows)
-        self.process = DESKTOP.run([self.folder.program])
-        self.app = DESKTOP.application(self.process)
-        self.main = window(self.app, " VIREL")
-        # As a window manager would on a desktop: the new window takes the keyboard.
-        Atspi.Component.grab_focus(self.main)
-        wait_until(lambda: self.main.get_state_set().contains(Atspi.StateType.ACTIVE), 5,
-                   "the main window to be active", DESKTOP.pump)
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(5)
+        super().__init__(DESKTOP, ProgramFolder(DESKTOP.folder, ARGS.program, ARGS.setup, rows))
+        self.main = self.activate(" VIREL")
 
 
 class ProgramTest(unittest.TestCase):

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import unittest
 
-from atspi_session import SKIP, CannotStart, Desktop, ProgramFolder, wait_until
+from atspi_session import SKIP, CannotStart, Desktop, ProgramFolder, RunningProgram, children, wait_until
 from orca_reader import Orca
 
 ARGS = None
@@ -27,10 +27,6 @@ def keys(*names):
 
 def key_down(name, up):
     subprocess.run(["xdotool", "keydown" if not up else "keyup", name], env=DESKTOP.env, check=True)
-
-
-def children(node):
-    return [node.get_child_at_index(i) for i in range(node.get_child_count())]
 
 
 def setting(folder, key):
@@ -75,24 +71,15 @@ class PadLights:
         return digits
 
 
-class Program:
-    """The real program in a program folder of its own, its main window active as on a desktop."""
+class Program(RunningProgram):
+    """The real program on the private desktop, its main window active; what Orca says is read
+    from the mark taken just before it starts."""
 
     def __init__(self, rows=()):
-        self.folder = ProgramFolder(DESKTOP.folder, ARGS.program, ARGS.setup, rows)
+        folder = ProgramFolder(DESKTOP.folder, ARGS.program, ARGS.setup, rows)
         self.mark = ORCA.mark()
-        self.process = DESKTOP.run([self.folder.program])
-        self.app = DESKTOP.application(self.process)
+        super().__init__(DESKTOP, folder)
         self.activate(" VIREL")
-
-    def activate(self, title):
-        """As a window manager would: the window of that title, once it is there, takes the keyboard."""
-        Atspi = DESKTOP.Atspi
-        window = wait_until(lambda: next((c for c in children(self.app) if c and c.get_name() == title), None),
-                            5, f"the window {title!r}", DESKTOP.pump)
-        Atspi.Component.grab_focus(window)
-        wait_until(lambda: window.get_state_set().contains(Atspi.StateType.ACTIVE), 5,
-                   f"the window {title!r} to be active", DESKTOP.pump)
 
     def gone(self, name):
         return lambda: all(c is None or c.get_name() != name for c in children(self.app))
@@ -108,11 +95,6 @@ class Program:
         finally:
             key_down(key, up=True)
         self.activate(" VIREL")
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            self.process.wait(5)
 
 
 class SpokenWindows(unittest.TestCase):
