@@ -1,22 +1,43 @@
 #!/usr/bin/env bash
-# Installs from Debian's packages whatever the build and the tests need and is missing.
+# Installs from Debian's packages what is missing for one purpose:
+#   setup.sh game   building and running the game
+#   setup.sh test   that, and the tests, the benches and the package checks besides
 set -euo pipefail
-packages=(
-  build-essential cmake pkg-config
+# Building the game and running it: compiler, Qt, SDL2 sound, SQLCipher scores, a font to draw
+# its texts, and dpkg-buildflags for the hardening flags every build uses.
+game=(
+  build-essential cmake pkg-config dpkg-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
-  libsdl2-dev libsqlcipher-dev sqlcipher
-  fonts-dejavu-core xvfb xauth imagemagick openbox x11-utils xdotool
+  libsdl2-dev libsqlcipher-dev
+  fonts-dejavu-core
+)
+# The tests and benches: private X displays and a window manager, the accessibility bus and a
+# screen reader, a private sound server, the score file's own tool, and the package's checkers.
+test=(
+  sqlcipher
+  xvfb xauth imagemagick openbox x11-utils xdotool
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 orca speech-dispatcher
-  dpkg-dev lintian desktop-file-utils appstream
+  lintian desktop-file-utils appstream
   pulseaudio pulseaudio-utils
 )
+case "${1:-}" in
+  game) packages=("${game[@]}") ;;
+  test) packages=("${game[@]}" "${test[@]}") ;;
+  *) echo "usage: setup.sh game|test" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  $sudo apt-get update
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+[ ${#missing[@]} -gt 0 ] || exit 0
+install="apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends ${missing[*]}"
+echo "Installing: ${missing[*]}"
+if [ "$(id -u)" -eq 0 ]; then
+  bash -c "$install"
+elif command -v sudo >/dev/null; then
+  sudo bash -c "$install"
+else
+  # A Debian installed with a root password has no sudo: su asks for root's password instead.
+  echo "No sudo here: su asks for root's password."
+  su root -c "$install"
 fi
