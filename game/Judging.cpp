@@ -10,7 +10,7 @@ namespace virel {
 
 void MEMORY::PadPress(int pad)
 {
-    Entry += Pads[static_cast<std::size_t>(pad - 1)].digit;
+    Entry += PadNumber(pad).digit;
     Timer2.setEnabled(false);
     if (Entry.size() > Answer.size()) {
         AddScore = False;
@@ -37,10 +37,11 @@ void MEMORY::PadPress(int pad)
 
 void MEMORY::Form_KeyPress(const Integer& KeyAscii)
 {
-    if (KeyAscii < 49 || KeyAscii > 52)
+    // The keys are the pads' digits, "1" to "4".
+    const int pad = KeyAscii - PadNumber(1).digit.unicode() + 1;
+    if (pad < 1 || pad > static_cast<int>(Pads.size()))
         return;
-    const int pad = KeyAscii - 48;
-    services_.cues.PlayCue(QString::fromLatin1(Pads[static_cast<std::size_t>(pad - 1)].cue));
+    services_.cues.PlayCue(QString::fromLatin1(PadNumber(pad).cue));
     switch (pad) {
     case 1: Lbl1_Click(); break;
     case 2: Lbl2_Click(); break;

@@ -34,7 +34,7 @@ void MEMORY::Timer1_Timer()
             services_.randomness.Reseed(services_.timeOfDay.SecondsSinceMidnight());
             const float r = services_.randomness.Next();
             const int pad = static_cast<int>(std::floor(r * 4.0f)) + 1;
-            const Pad& chosen = Pads[static_cast<std::size_t>(pad - 1)];
+            const Pad& chosen = PadNumber(pad);
             Answer += chosen.digit;
             services_.cues.PlayCue(QString::fromLatin1(chosen.cue));
             for (int each = 1; each <= 4; ++each)

@@ -43,13 +43,10 @@ void MemoryWindow::buildControls()
     auto* sky = new Sky(this);
     setCentralWidget(sky);
 
-    const int padLefts[] = {1365, 2085, 2805, 3525};
-    // A screen reader names each pad by its digit and its lit colour.
-    const char* const names[] = {"1 rojo", "2 amarillo", "3 azul", "4 verde"};
     for (std::size_t i = 0; i < pads_.size(); ++i) {
         auto* pad = new PadLabel(sky);
-        pad->setGeometry(TwipsRect(padLefts[i], 195, 615, 495));
-        pad->setAccessibleName(QString::fromLatin1(names[i]));
+        pad->setGeometry(TwipsRect(Pads[i].left, PadTop, PadWidth, PadHeight));
+        pad->setAccessibleName(QString::fromLatin1(Pads[i].spokenName));
         pads_[i] = pad;
     }
     using Handler = void (MEMORY::*)();
@@ -140,7 +137,7 @@ void MemoryWindow::closeEvent(QCloseEvent* event)
 
 void MemoryWindow::SetPadColor(int pad, Rgb colour)
 {
-    pads_[static_cast<std::size_t>(pad - 1)]->setBackColor(QColor(colour.red, colour.green, colour.blue));
+    pads_[static_cast<std::size_t>(pad - 1)]->setBackColor(ShownColour(colour));
 }
 
 void MemoryWindow::SetScoreCaption(const QString& caption)

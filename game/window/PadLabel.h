@@ -1,8 +1,15 @@
 #pragma once
 
+#include "Pads.h"
+
 #include <QLabel>
 
 namespace virel {
+
+inline QColor ShownColour(Rgb rgb)
+{
+    return {rgb.red, rgb.green, rgb.blue};
+}
 
 // A pad: an opaque label with a thin border whose back colour the game sets. A double click
 // gives one Click and one DblClick. A screen reader meets it as a button, whose description

@@ -2,6 +2,7 @@
 
 #include "DesignLabel.h"
 #include "DesignPalette.h"
+#include "PadLabel.h"
 #include "Pictures.h"
 #include "Twips.h"
 
@@ -18,17 +19,18 @@ Sky::Sky(QWidget* parent) : QWidget(parent)
     setFixedSize(Px(5445), Px(2040));
 
     const QFont digits = DesignFont(12, true);
-    printed_[0] = DesignLabel(this, QStringLiteral("1"), {1590, 840, 165, 300}, digits, QColor(0xFF, 0x00, 0x00));
-    printed_[1] = DesignLabel(this, QStringLiteral("2"), {2310, 840, 165, 300}, digits, QColor(0xFF, 0xFF, 0x00));
-    printed_[2] = DesignLabel(this, QStringLiteral("3"), {3030, 840, 165, 300}, digits, QColor(0x00, 0x00, 0xFF));
-    printed_[3] = DesignLabel(this, QStringLiteral("4"), {3780, 840, 165, 300}, digits, QColor(0x00, 0xC0, 0x00));
+    for (std::size_t i = 0; i < Pads.size(); ++i) {
+        const Pad& pad = Pads[i];
+        printed_[i] = DesignLabel(this, QString(pad.digit), {pad.printedLeft, DigitTop, DigitWidth, DigitHeight}, digits,
+                                  ShownColour(pad.printedColour));
+    }
 
     // In the design's text colour, black, which reads over the bright sky whatever the desktop's theme.
     QLabel* puntos = DesignLabel(this, QStringLiteral("PUNTOS"), {1680, 1335, 1125, 360}, DesignFont(9.75, true),
                                  DesignPalette().color(QPalette::WindowText));
     puntos->setFrameShape(QFrame::Box);
     puntos->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    printed_[4] = puntos;
+    printed_.back() = puntos;
 }
 
 bool Sky::isPrintedText(const QObject* child) const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Pads.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -25,7 +27,7 @@ protected:
 
 private:
     QPixmap picture_;
-    std::array<QLabel*, 5> printed_{};
+    std::array<QLabel*, Pads.size() + 1> printed_{}; // the digits, then PUNTOS
 };
 
 } // namespace virel

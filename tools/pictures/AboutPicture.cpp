@@ -1,5 +1,6 @@
 #include "AboutPicture.h"
 
+#include "Pads.h"
 #include "Sky.h"
 
 #include <QLinearGradient>
@@ -11,8 +12,6 @@ namespace virel::pictures {
 
 namespace {
 
-// Pad 1 to 4 in the colours they light up in during a game.
-constexpr std::array<QRgb, 4> PadColours{0xFF0000, 0xFFFF00, 0x0000FF, 0x00FF00};
 
 constexpr QSize PadSize{41, 33};
 constexpr int PadTop = 7;
@@ -52,8 +51,9 @@ QImage AboutPicture(int scale)
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(scale, scale);
     const int left = (AboutSize.width() - PadSize.width()) / 2;
-    for (int i = 0; i < static_cast<int>(PadColours.size()); ++i)
-        Pad(p, QRect(QPoint(left, PadTop + i * PadStep), PadSize), QColor::fromRgb(PadColours[static_cast<std::size_t>(i)]));
+    // Pad 1 to 4 in the colours they light up in during a game.
+    for (std::size_t i = 0; i < Pads.size(); ++i)
+        Pad(p, QRect(QPoint(left, PadTop + static_cast<int>(i) * PadStep), PadSize), QColor(Pads[i].lit.red, Pads[i].lit.green, Pads[i].lit.blue));
 
     // A thin sunken frame, like a picture set into the dialog.
     p.resetTransform();
