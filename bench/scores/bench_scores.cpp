@@ -1,6 +1,10 @@
 // Prints how long the best players window takes to show its first rows for tables of 100,
-// 10,000 and 1,000,000 rows, and how long the name entry window takes from Enter to its
-// confirmation, with the share of that spent deriving the key from the password.
+// 100,000 and 1,000,000 rows, with the ratio of the larger tables' times to the smallest's, and
+// how long the name entry window takes from Enter to its confirmation on each table, with the
+// share of that spent deriving the key from the password.
+//
+// The windows hold the file exclusively while they exist, as the game's do; every other
+// connection of this program to a table is opened only once its window is gone.
 #include "Clock.h"
 #include "DatabaseError.h"
 #include "Dialogs.h"
@@ -32,7 +36,8 @@ namespace {
 
 constexpr const char* Password = "BENCHMARKS";
 constexpr int Rounds = 7;       // per table size
-constexpr int StoreRounds = 15; // per store measure
+constexpr int StoreRounds = 15; // per table size
+constexpr int Sizes[] = {100, 100'000, 1'000'000};
 
 class TimedDialogs final : public Dialogs {
 public:
@@ -62,6 +67,8 @@ void Fill(const QString& path, int rows)
 {
     auto database = sql::Connection::Open(QFile::encodeName(path).toStdString(), SQLITE_OPEN_READWRITE);
     database.Key(Password);
+    // Room for the whole index: random points would otherwise evict its pages on every insert.
+    database.Execute("PRAGMA cache_size=-262144");
     database.Execute("BEGIN");
     sql::Statement insert(database, "INSERT INTO NOMBRE (JUGADOR, PUNTOS) VALUES (?1, ?2)");
     QRandomGenerator random(20261222);
@@ -101,7 +108,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
 
     std::vector<std::unique_ptr<Folder>> folders;
-    for (const int rows : {100, 10'000, 1'000'000}) {
+    for (const int rows : Sizes) {
         auto folder = std::make_unique<Folder>();
         folder->rows = rows;
         QElapsedTimer timer;
@@ -110,6 +117,7 @@ int main(int argc, char** argv)
         Fill(folder->database(), rows);
         std::printf("made a table of %d rows in %.0f ms (%lld bytes)\n", rows, Ms(timer.nsecsElapsed()),
                     static_cast<long long>(QFile(folder->database()).size()));
+        std::fflush(stdout);
         folders.push_back(std::move(folder));
     }
 
@@ -141,20 +149,23 @@ int main(int argc, char** argv)
     for (int round = 0; round < Rounds; ++round) {
         for (std::size_t i = 0; i < folders.size(); ++i) {
             const ScoresContext context{folders[i]->dir.path(), settings, dialogs, clock};
-            QElapsedTimer timer;
-            timer.start();
-            MEJORES window(context);
-            window.Form_Load();
-            window.show();
-            QCoreApplication::processEvents();
-            (void)window.grab(); // paints the grid with its first rows
-            const double ms = Ms(timer.nsecsElapsed());
-            const auto* grid = window.findChild<QTableView*>(QStringLiteral("GRILLA"));
-            if (grid->model()->rowCount() == 0) {
-                std::fprintf(stderr, "no rows shown for %d\n", folders[i]->rows);
-                return 1;
-            }
-            window.close();
+            double ms = 0;
+            {
+                QElapsedTimer timer;
+                timer.start();
+                MEJORES window(context);
+                window.Form_Load();
+                window.show();
+                QCoreApplication::processEvents();
+                (void)window.grab(); // paints the grid with its first rows
+                ms = Ms(timer.nsecsElapsed());
+                const auto* grid = window.findChild<QTableView*>(QStringLiteral("GRILLA"));
+                if (grid->model()->rowCount() == 0) {
+                    std::fprintf(stderr, "no rows shown for %d\n", folders[i]->rows);
+                    return 1;
+                }
+                window.close();
+            } // the window lets go of the file only when it goes
             load[i].push_back(ms);
             loadLessKdf[i].push_back(ms - kdfMs(folders[i]->database()));
         }
@@ -163,45 +174,48 @@ int main(int argc, char** argv)
     for (std::size_t i = 0; i < folders.size(); ++i)
         std::printf("  %9d rows: %7.2f ms  (min %7.2f; without the key derivation %6.2f)\n", folders[i]->rows,
                     Median(load[i]), *std::min_element(load[i].begin(), load[i].end()), Median(loadLessKdf[i]));
-    std::printf("  1,000,000 / 100 rows: %.2fx (without the key derivation %.2fx)\n", Median(load[2]) / Median(load[0]),
-                Median(loadLessKdf[2]) / Median(loadLessKdf[0]));
+    for (std::size_t i = 1; i < folders.size(); ++i)
+        std::printf("  %d / %d rows: %.2fx (without the key derivation %.2fx)\n", folders[i]->rows, folders[0]->rows,
+                    Median(load[i]) / Median(load[0]), Median(loadLessKdf[i]) / Median(loadLessKdf[0]));
+    std::fflush(stdout);
 
-    // Name entry: from Enter to the confirmation box, on the 10,000-row table.
-    const Folder& store = *folders[1];
-    const ScoresContext context{store.dir.path(), settings, dialogs, clock};
-    std::vector<double> enter, open, add, kdf, share;
-    for (int round = 0; round < StoreRounds; ++round) {
-        {
-            PUNTAJE window(context, 1234);
-            window.Form_Load();
-            window.show();
-            QCoreApplication::processEvents();
-            auto* text = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
-            text->setText(QStringLiteral("BENCH %1").arg(round));
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            dialogs.confirmedAt = -1;
-            dialogs.clock.start();
-            QApplication::sendEvent(text, &press);
-            if (dialogs.confirmedAt < 0) {
-                std::fprintf(stderr, "no confirmation\n");
-                return 1;
+    // Name entry: from Enter to the confirmation box, on each table.
+    std::printf("\nname entry, Enter to confirmation box (median of %d):\n", StoreRounds);
+    for (const auto& store : folders) {
+        const ScoresContext context{store->dir.path(), settings, dialogs, clock};
+        std::vector<double> enter, open, add, kdf, share;
+        for (int round = 0; round < StoreRounds; ++round) {
+            {
+                PUNTAJE window(context, 1234);
+                window.Form_Load();
+                window.show();
+                QCoreApplication::processEvents();
+                auto* text = window.findChild<QLineEdit*>(QStringLiteral("Text1"));
+                text->setText(QStringLiteral("BENCH %1").arg(round));
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+                dialogs.confirmedAt = -1;
+                dialogs.clock.start();
+                QApplication::sendEvent(text, &press);
+                if (dialogs.confirmedAt < 0) {
+                    std::fprintf(stderr, "no confirmation on %d rows\n", store->rows);
+                    return 1;
+                }
+                enter.push_back(Ms(dialogs.confirmedAt));
             }
-            enter.push_back(Ms(dialogs.confirmedAt));
+            QElapsedTimer timer;
+            timer.start();
+            auto database = OpenScoreDatabase(store->dir.path(), settings.DatabasePassword);
+            open.push_back(Ms(timer.nsecsElapsed()));
+            timer.start();
+            AddScore(database, QStringLiteral("BENCH"), 1234);
+            add.push_back(Ms(timer.nsecsElapsed()));
+            database = sql::Connection();
+            kdf.push_back(kdfMs(store->database()));
+            share.push_back(kdf.back() / enter.back());
         }
-        QElapsedTimer timer;
-        timer.start();
-        auto database = OpenScoreDatabase(store.dir.path(), settings.DatabasePassword);
-        open.push_back(Ms(timer.nsecsElapsed()));
-        timer.start();
-        AddScore(database, QStringLiteral("BENCH"), 1234);
-        add.push_back(Ms(timer.nsecsElapsed()));
-        database = sql::Connection();
-        kdf.push_back(kdfMs(store.database()));
-        share.push_back(kdf.back() / enter.back());
+        std::printf("  %9d rows: %.2f ms; open with key check and lock %.2f ms, add the row durably %.2f ms;\n"
+                    "             key derivation %.2f ms, %.0f%% of Enter to box (median of the rounds' shares)\n",
+                    store->rows, Median(enter), Median(open), Median(add), Median(kdf), 100.0 * Median(share));
     }
-    std::printf("\nname entry, Enter to confirmation box (median of %d): %.2f ms\n", StoreRounds, Median(enter));
-    std::printf("  of which: open with key check and lock %.2f ms, add the row durably %.2f ms\n", Median(open), Median(add));
-    std::printf("  key derivation %.2f ms: %.0f%% of Enter to box (median of the rounds' shares)\n", Median(kdf),
-                100.0 * Median(share));
     return 0;
 }
