@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,9 +56,24 @@ void WriteAll(int fd, const QByteArray& bytes, const std::string& path)
     }
 }
 
-// Adds lines at the end of the settings file and leaves every byte before them as it was, so a
-// person's own lines and comments stay as they wrote them. Durable before it returns.
-void Append(const std::string& path, const QByteArray& lines)
+struct Setting {
+    const char* key;
+    QByteArray value;
+};
+
+QByteArray Lines(const std::vector<Setting>& settings)
+{
+    QByteArray lines;
+    for (const Setting& setting : settings)
+        lines += QByteArray(setting.key) + '=' + setting.value + '\n';
+    return lines;
+}
+
+// Adds the settings at the end of the file and leaves every byte before them as it was, so a
+// person's own lines and comments stay as they wrote them. They must read back as written: a
+// password that the program could not read would lock the scores away for good, so otherwise the
+// file is cut back to what it was and this throws. Durable before it returns.
+void Append(const std::string& path, const std::vector<Setting>& settings)
 {
     const FileDescriptor file(::open(path.c_str(), O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     const int fd = file.get();
@@ -76,14 +92,21 @@ void Append(const std::string& path, const QByteArray& lines)
     const qsizetype edge = static_cast<qsizetype>(std::min<off_t>(info.st_size, 2));
     const QByteArray start = bytesAt(0, edge);
     const QByteArray end = bytesAt(info.st_size - edge, edge);
-    WriteAll(fd, LinesToAppend(start, end, info.st_size, lines), path);
+    WriteAll(fd, LinesToAppend(start, end, info.st_size, Lines(settings)), path);
+
+    const SettingsValues readBack = ReadSettingsFile(QFile::decodeName(path.c_str()));
+    const bool asWritten = std::ranges::all_of(settings, [&](const Setting& setting) {
+        return readBack.value(QString::fromLatin1(setting.key)) == QString::fromUtf8(setting.value);
+    });
+    if (!asWritten) {
+        if (::ftruncate(fd, info.st_size) != 0 || ::fsync(fd) != 0)
+            Fail("cannot undo the lines added to " + path);
+        throw std::runtime_error("the settings added to " + path + " would not read back as written (a file over "
+                                 + std::to_string(SettingsFileLimit / 1024) + " KiB?); it is left as it was, and "
+                                 "no score database is made");
+    }
     if (::fsync(fd) != 0)
         Fail("cannot write " + path);
-}
-
-QByteArray Line(const char* key, const QByteArray& value)
-{
-    return QByteArray(key) + '=' + value + '\n';
 }
 
 } // namespace
@@ -100,10 +123,10 @@ SetupOutcome SetUpScoreFolder(const QString& folder, const std::vector<SettingEx
     // Read as the program reads it, so a value with a comma or a semicolon is seen whole.
     const SettingsValues settings = ReadSettingsFile(iniPath);
 
-    QByteArray missing;
+    std::vector<Setting> missing;
     for (const SettingExample& example : examples) {
         if (!settings.contains(QString::fromLatin1(example.key)))
-            missing += Line(example.key, example.value);
+            missing.push_back({example.key, example.value});
     }
 
     QByteArray password = settings.value(QString::fromLatin1(DatabasePasswordKey)).toUtf8();
@@ -113,10 +136,10 @@ SetupOutcome SetUpScoreFolder(const QString& folder, const std::vector<SettingEx
                                   .arg(databasePath, iniPath);
     } else if (password.isEmpty()) {
         password = NewDatabasePassword();
-        missing += Line(DatabasePasswordKey, password);
+        missing.push_back({DatabasePasswordKey, password});
     }
     // The password is kept before the file that needs it exists, so that one is never without the other.
-    if (!missing.isEmpty()) {
+    if (!missing.empty()) {
         Append(ini, missing);
         outcome.settingsWritten = true;
     }
@@ -137,7 +160,7 @@ QByteArray InstalledDefaults()
     return QByteArrayLiteral("; VIREL: settings for every player whose own VIREL.ini does not give them.\n"
                              "; Kept across upgrades and reinstalls. The score database password is each\n"
                              "; player's own and is never kept here.\n")
-           + Line(SupportPhoneKey, ExampleSupportPhone) + Line(ContactEmailKey, ExampleContactEmail);
+           + Lines({{SupportPhoneKey, ExampleSupportPhone}, {ContactEmailKey, ExampleContactEmail}});
 }
 
 } // namespace virel::scoredb

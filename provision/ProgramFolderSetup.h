@@ -26,8 +26,9 @@ struct SettingExample {
 // the example values for missing keys, and, when the score database is missing, a new one with
 // a random password kept in the settings file (an existing password is reused). Settings are
 // read as the program reads them, and missing ones are added at the end of the file, which is
-// otherwise left as it is. An existing database or password is never touched. The settings file
-// is readable by its owner only. Throws std::runtime_error, and sql::Error from the engine.
+// otherwise left as it is; when they do not read back as written, the file is left as it was and
+// no database is made. An existing database or password is never touched. The settings file is
+// readable by its owner only. Throws std::runtime_error, and sql::Error from the engine.
 SetupOutcome SetUpScoreFolder(const QString& folder, const std::vector<SettingExample>& examples);
 
 // The build's program folder: the same, with the example phone and e-mail.

@@ -177,11 +177,21 @@ SettingsValues ReadSettingsFile(const QString& path, SettingsLinks links)
 QByteArray LinesToAppend(const QByteArray& start, const QByteArray& end, qint64 size, const QByteArray& lines)
 {
     const auto utf16 = Utf16Encoding(start);
-    const QByteArray lineEnd = utf16 ? QStringEncoder(*utf16)(QStringLiteral("\n")) : QByteArray("\n");
-    const QByteArray carriage = utf16 ? QStringEncoder(*utf16)(QStringLiteral("\r")) : QByteArray("\r");
-    const qint64 empty = utf16 ? 2 : 0; // a mark alone holds no line
-    QByteArray added = utf16 ? QByteArray(QStringEncoder(*utf16)(QString::fromUtf8(lines))) : lines;
-    if (size > empty && !end.endsWith(lineEnd) && !end.endsWith(carriage))
+    if (!utf16) {
+        QByteArray added = lines;
+        if (size > 0 && !end.endsWith('\n') && !end.endsWith('\r'))
+            added.prepend('\n');
+        return added;
+    }
+    QStringEncoder encoder(*utf16);
+    const QByteArray lineEnd = encoder(QStringLiteral("\n"));
+    const QByteArray carriage = encoder(QStringLiteral("\r"));
+    QByteArray added = encoder(QString::fromUtf8(lines));
+    // A stray byte after the last whole unit would shift every unit after it: it is made a whole
+    // unit, ended as a line of its own, so that the added lines start on a unit of their own.
+    if (size % 2 != 0)
+        added.prepend(QByteArray(1, '\0') + lineEnd);
+    else if (size > 2 && !end.endsWith(lineEnd) && !end.endsWith(carriage)) // a mark alone holds no line
         added.prepend(lineEnd);
     return added;
 }

@@ -55,7 +55,7 @@ SettingsValues ReadSettingsFile(const QString& path, SettingsLinks links = Setti
 
 // `lines` (UTF-8, each ending in LF) as they go at the end of the settings file of `size` bytes
 // whose first and last two bytes are `start` and `end`: in the file's encoding, after a line end
-// when the file does not end with one.
+// when the file does not end with one, and in UTF-16 on whole units, a stray last byte made one.
 QByteArray LinesToAppend(const QByteArray& start, const QByteArray& end, qint64 size, const QByteArray& lines);
 
 } // namespace virel

@@ -4,6 +4,7 @@
 #include "ProgramFolderSetup.h"
 #include "ScoreDatabase.h"
 #include "Settings.h"
+#include "SettingsFile.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -60,6 +61,9 @@ private slots:
     void aKeyThePersonWroteIsNeverAddedAgain();
     void aUtf16FileGetsItsMissingKeysInUtf16_data();
     void aUtf16FileGetsItsMissingKeysInUtf16();
+    void aUtf16FileWithAStrayLastByteKeepsItsPasswordReadable_data();
+    void aUtf16FileWithAStrayLastByteKeepsItsPasswordReadable();
+    void settingsThatWouldNotReadBackGetNoDatabase();
 };
 
 void ScoreDbSetupTest::anEmptyFolderGetsSettingsAndAnEmptyDatabase()
@@ -252,6 +256,63 @@ void ScoreDbSetupTest::aUtf16FileGetsItsMissingKeysInUtf16()
     QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{10}$")).match(settings.DatabasePassword).hasMatch(),
              "the new password is read back");
     OpenScoreDatabase(folder.path(), settings.DatabasePassword);
+}
+
+void ScoreDbSetupTest::aUtf16FileWithAStrayLastByteKeepsItsPasswordReadable_data()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("little-endian") << int(QStringConverter::Utf16LE) << QByteArray("\xFF\xFE");
+    QTest::newRow("big-endian") << int(QStringConverter::Utf16BE) << QByteArray("\xFE\xFF");
+}
+
+// Lines added one byte off read back as garbage: the database would be keyed with a password
+// that no one can read, and each build would add another.
+void ScoreDbSetupTest::aUtf16FileWithAStrayLastByteKeepsItsPasswordReadable()
+{
+    QFETCH(int, encoding);
+    QFETCH(QByteArray, mark);
+    ProgramFolder folder;
+    const QByteArray written = mark + QStringEncoder(QStringConverter::Encoding(encoding))(QStringLiteral("SupportPhone=3\n")) + "A";
+    WriteIni(folder, written);
+    QProcess step;
+    step.start(QStringLiteral(SCOREDB_SETUP), {folder.path()});
+    QVERIFY(step.waitForFinished(30000));
+    QCOMPARE(step.exitCode(), 0);
+    QVERIFY(FileBytes(Ini(folder)).startsWith(written));
+    const Settings settings = Settings::Load(folder.path());
+    QCOMPARE(settings.SupportPhone, QStringLiteral("3"));
+    QCOMPARE(settings.ContactEmail, QString::fromLatin1(scoredb::ExampleContactEmail));
+    QVERIFY2(QRegularExpression(QStringLiteral("^[A-Z]{10}$")).match(settings.DatabasePassword).hasMatch(),
+             qPrintable(settings.DatabasePassword));
+    OpenScoreDatabase(folder.path(), settings.DatabasePassword);
+
+    // The next build finds everything there.
+    const QStringList before = Snapshot(folder);
+    step.start(QStringLiteral(SCOREDB_SETUP), {folder.path()});
+    QVERIFY(step.waitForFinished(30000));
+    QCOMPARE(step.exitCode(), 0);
+    QCOMPARE(step.readAllStandardOutput() + step.readAllStandardError(), QByteArray());
+    QCOMPARE(Snapshot(folder), before);
+}
+
+// Of a file over the read limit the added lines are never read: the build says so and fails,
+// rather than make a database whose password the game cannot find.
+void ScoreDbSetupTest::settingsThatWouldNotReadBackGetNoDatabase()
+{
+    ProgramFolder folder;
+    QByteArray written;
+    while (written.size() <= SettingsFileLimit)
+        written += "; una nota\n";
+    WriteIni(folder, written);
+    QProcess step;
+    step.start(QStringLiteral(SCOREDB_SETUP), {folder.path()});
+    QVERIFY(step.waitForFinished(30000));
+    QCOMPARE(step.exitCode(), 1);
+    const QByteArray said = step.readAllStandardError();
+    QVERIFY2(said.contains(QFile::encodeName(Ini(folder))) && said.contains("no score database is made"), said.constData());
+    QCOMPARE(FolderEntries(folder.path()), QStringList{QStringLiteral("VIREL.ini")});
+    QVERIFY(FileBytes(Ini(folder)) == written);
 }
 
 QTEST_GUILESS_MAIN(ScoreDbSetupTest)
