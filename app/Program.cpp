@@ -25,7 +25,7 @@ Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFil
     QCoreApplication::setApplicationName(QStringLiteral(VIREL_WINDOW_CLASS));
     UseDesignStyle();
     fonts_.join();
-    window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, held_, edges_.cues(files_.atStart().layout.cueFolder), timeOfDay_,
+    window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, dialogs_, edges_.cues(files_.atStart().layout.cueFolder), timeOfDay_,
                                                                  edges_.randomness(), files_.atStart().settings});
 }
 

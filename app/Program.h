@@ -9,7 +9,6 @@
 #include "MemoryWindow.h"
 #include "NoCoreDumps.h"
 #include "PlayerFiles.h"
-#include "QtTimerDriver.h"
 #include "TimerService.h"
 
 #include <memory>
@@ -34,10 +33,8 @@ private:
     ProgramEdges& edges_;
     PlayerFiles files_;
     TimerService timers_{edges_.clock()};
-    QtTimerDriver driver_{timers_};
     SystemTimeOfDay timeOfDay_;
     AppDialogs dialogs_;
-    HeldGameDialogs held_{dialogs_, timers_};
     std::unique_ptr<MemoryWindow> window_;
 };
 

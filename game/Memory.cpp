@@ -19,17 +19,6 @@ MEMORY::MEMORY(const MemoryServices& services, MemoryView& view)
 {
 }
 
-const Timer& MEMORY::timer(int number) const
-{
-    switch (number) {
-    case 1: return Timer1;
-    case 2: return Timer2;
-    case 3: return Timer3;
-    case 4: return Timer4;
-    default: return Timer6;
-    }
-}
-
 void MEMORY::Form_Load()
 {
     GAMEOVER = True;

@@ -61,10 +61,7 @@ public:
 
     void GAMEFIN();
 
-    const Timer& timer(int number) const;
-
 private:
-    friend struct MemoryProbe; // tests reach the private operations through it
     void StartShow();
     void PadsOff();
     void StopGame();

@@ -7,13 +7,11 @@ namespace virel {
 
 TimerService::TimerService(Clock& clock) : clock_(clock)
 {
-    clock_.attach(*this);
 }
 
 TimerService::~TimerService()
 {
     *alive_ = false;
-    clock_.detach(*this);
     for (Timer* timer : timers_)
         timer->enabled_ = false;
 }

@@ -19,8 +19,8 @@ class Timer;
 //  - due ticks are served one at a time in the order they fell due; on a tie the timer whose due
 //    time was set first goes first;
 //  - ticks missed while a handler held the thread are folded into one;
-//  - while held (a modal box is open over the window) no tick is served, and on release every
-//    timer goes on where it stopped;
+//  - while held (TimerDriver.h: a modal window is over the window) no tick is served, and on
+//    release every timer goes on where it stopped;
 //  - a watcher's handler only reacts to state, so its ticks are skipped while nothing else
 //    (a tick or a switch) has happened since its last one: an idle window sleeps. The game's
 //    input handlers switch a timer whenever they change what its watcher reads.
@@ -35,28 +35,15 @@ public:
 
     // When the next tick is due; nothing while held or while no timer can tick.
     std::optional<Micros> nextDue() const;
-    // Serves the one tick that fell due first, if it fell due by `limit`.
-    bool serveNext(Micros limit);
-    // Serves every tick due by now (the real event loop calls this).
+    // Serves every tick due by now, one at a time.
     void serveDue();
 
+    // Time stands still for the timers from a hold to its release; holds nest.
     void hold();
     void release();
     bool held() const { return holds_ > 0; }
 
-    // Holds the timers for the lifetime of the object.
-    class Hold {
-    public:
-        explicit Hold(TimerService& service) : service_(service) { service_.hold(); }
-        ~Hold() { service_.release(); }
-        Hold(const Hold&) = delete;
-        Hold& operator=(const Hold&) = delete;
-
-    private:
-        TimerService& service_;
-    };
-
-    // Called whenever nextDue() may have changed outside serving; the event-loop driver re-arms.
+    // Called whenever nextDue() may have changed outside serving; the driver re-arms.
     void setScheduleChanged(std::function<void()> callback) { scheduleChanged_ = std::move(callback); }
 
 private:
@@ -68,6 +55,7 @@ private:
     Micros base() const;
     void changed();
     Timer* firstDue(Micros limit) const;
+    bool serveNext(Micros limit);
 
     Clock& clock_;
     std::vector<Timer*> timers_;

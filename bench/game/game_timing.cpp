@@ -7,7 +7,6 @@
 #include "GameDialogs.h"
 #include "MemoryWindow.h"
 #include "PadLabel.h"
-#include "QtTimerDriver.h"
 #include "Settings.h"
 
 #include <QApplication>
@@ -70,14 +69,12 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     SteadyClock clock;
     TimerService timers(clock);
-    QtTimerDriver driver(timers);
     QuietDialogs dialogs;
-    HeldGameDialogs held(dialogs, timers);
     TimedCues cues;
     SystemTimeOfDay timeOfDay;
     MixedRandomness randomness;
     Settings settings;
-    MemoryWindow window(MemoryServices{timers, held, cues, timeOfDay, randomness, settings});
+    MemoryWindow window(MemoryServices{timers, dialogs, cues, timeOfDay, randomness, settings});
     window.show();
     MEMORY& game = window.memory();
 

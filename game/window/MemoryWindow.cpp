@@ -21,7 +21,8 @@ namespace virel {
 MemoryWindow::MemoryWindow(const MemoryServices& services, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      timers_(services.timers)
+      timers_(services.timers),
+      driver_(timers_, *this)
 {
     InstallMainWindowAccessibility();
     setWindowTitle(QStringLiteral(" VIREL"));

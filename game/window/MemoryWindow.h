@@ -3,6 +3,7 @@
 #include "Memory.h"
 #include "MemoryView.h"
 #include "ScoreBox.h"
+#include "TimerDriver.h"
 
 #include <QMainWindow>
 
@@ -42,6 +43,7 @@ private:
     void forward(void (MEMORY::*handler)());
 
     TimerService& timers_;
+    TimerDriver driver_;
     std::array<PadLabel*, 4> pads_{};
     ScoreBox* LblScore = nullptr;
     QAction* JUGAR = nullptr;

@@ -57,7 +57,7 @@ void SetUpGrid(QTableView& grid)
 } // namespace
 
 MEJORES::MEJORES(const ScoresContext& context)
-    : state_(context, CannotShowBest, std::chrono::milliseconds(20), [this] { Timer1_Timer(); })
+    : state_(context, *this, CannotShowBest, std::chrono::milliseconds(20), [this] { Timer1_Timer(); })
 {
     SetUpScoreWindow(*this, QStringLiteral("  LOS MEJORES JUGADORES"), {Px(6765), Px(3900)});
     QPalette palette = this->palette();

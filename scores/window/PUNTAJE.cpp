@@ -30,7 +30,7 @@ QPalette Colours(const QPalette& base, QPalette::ColorRole background, QColor ba
 } // namespace
 
 PUNTAJE::PUNTAJE(const ScoresContext& context, std::int16_t score)
-    : state_(context, CannotStoreName, std::chrono::milliseconds(40), [this] { Timer1_Timer(); }), score_(score)
+    : state_(context, *this, CannotStoreName, std::chrono::milliseconds(40), [this] { Timer1_Timer(); }), score_(score)
 {
     SetUpScoreWindow(*this, QStringLiteral("BUEN PUNTAJE"), {Px(4680), Px(2700)});
     setPalette(Colours(palette(), QPalette::Window, Qt::black, Qt::black));

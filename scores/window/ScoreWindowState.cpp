@@ -7,10 +7,10 @@
 
 namespace virel {
 
-ScoreWindowState::ScoreWindowState(const ScoresContext& context, const char* opening, std::chrono::milliseconds interval,
-                                   std::function<void()> Timer1_Timer)
+ScoreWindowState::ScoreWindowState(const ScoresContext& context, QObject& window, const char* opening,
+                                   std::chrono::milliseconds interval, std::function<void()> Timer1_Timer)
     : programFolder_(context.programFolder), settings_(context.settings), whyMissing_(context.whyMissing), opening_(opening),
-      timers_(context.clock), driver_(timers_), dialogs_(context.dialogs, timers_), Timer1(timers_, interval, std::move(Timer1_Timer))
+      dialogs_(context.dialogs), timers_(context.clock), driver_(timers_, window), Timer1(timers_, interval, std::move(Timer1_Timer))
 {
 }
 

@@ -2,7 +2,7 @@
 
 #include "DatabaseError.h"
 #include "Dialogs.h"
-#include "QtTimerDriver.h"
+#include "TimerDriver.h"
 #include "ScoreWindows.h"
 #include "TimerService.h"
 
@@ -14,12 +14,13 @@
 namespace virel {
 
 // What the two score windows share: where the score file is, their own timers, which wait while a
-// box of theirs is open, and Timer1, with which the window closes itself a moment after a box
+// box is open over the window (TimerDriver.h), and Timer1, with which the window closes itself a moment after a box
 // said that the file cannot be used.
 class ScoreWindowState {
 public:
-    // `opening` is the window's first line in its boxes; Timer1 ticks every `interval`.
-    ScoreWindowState(const ScoresContext& context, const char* opening, std::chrono::milliseconds interval,
+    // `window` is the score window itself; `opening` is its first line in its boxes; Timer1 ticks
+    // every `interval`.
+    ScoreWindowState(const ScoresContext& context, QObject& window, const char* opening, std::chrono::milliseconds interval,
                      std::function<void()> Timer1_Timer);
 
     const QString& programFolder() const { return programFolder_; }
@@ -38,9 +39,9 @@ private:
     const Settings& settings_;
     DatabaseError whyMissing_;
     const char* opening_;
+    Dialogs& dialogs_;
     TimerService timers_;
-    QtTimerDriver driver_;
-    HeldDialogs dialogs_; // our own timers wait while a box of ours is open
+    TimerDriver driver_;
     Timer Timer1;
 };
 

@@ -243,10 +243,11 @@ void WiringTest::theGameWaitsWhileTheDialogsOverItAreOpen()
     QStringList during;
     QString score;
     Play(build.folder.path(), edges, [&](Player& player) {
-        const auto read = [&] { player.clock.advance(10s); };
-        edges.dialogs.whileOpen = read;
+        edges.dialogs.whileOpen = [&] { player.clock.advance(10s); };
+        // A window that closes by itself is read until then.
         WhenShown([&](QDialog& window) {
-            read();
+            for (int ms = 0; ms < 10000 && window.isVisible(); ++ms)
+                player.clock.advance(1ms);
             window.close();
         });
         player.choose("JUGAR");

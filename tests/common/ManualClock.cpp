@@ -1,38 +1,53 @@
 #include "ManualClock.h"
 
-#include "TimerService.h"
-
 #include <algorithm>
+#include <optional>
+#include <tuple>
 
 namespace virel {
 
-void ManualClock::attach(TimerService& service)
-{
-    services_.push_back(&service);
-}
+class ManualClock::ManualAlarm final : public Alarm {
+public:
+    ManualAlarm(ManualClock& clock, std::function<void()> ring) : clock_(clock), ring_(std::move(ring))
+    {
+        clock_.alarms_.push_back(this);
+    }
+    ~ManualAlarm() override { std::erase(clock_.alarms_, this); }
 
-void ManualClock::detach(TimerService& service)
+    void ringAt(Micros due) override
+    {
+        due_ = due;
+        order_ = ++clock_.order_;
+    }
+    void cancel() override { due_.reset(); }
+
+    ManualClock& clock_;
+    std::function<void()> ring_;
+    std::optional<Micros> due_;
+    std::uint64_t order_ = 0;
+};
+
+std::unique_ptr<Alarm> ManualClock::alarm(std::function<void()> ring)
 {
-    std::erase(services_, &service);
+    return std::make_unique<ManualAlarm>(*this, std::move(ring));
 }
 
 void ManualClock::advanceTo(Micros until)
 {
     for (;;) {
-        // Services may come and go inside a handler, so look them up afresh for every tick.
-        TimerService* first = nullptr;
-        Micros firstDue{};
-        for (TimerService* service : services_) {
-            const auto due = service->nextDue();
-            if (due && *due <= until && (!first || *due < firstDue)) {
-                first = service;
-                firstDue = *due;
-            }
+        // Alarms may come and go as they ring, so look them up afresh every time.
+        ManualAlarm* first = nullptr;
+        for (ManualAlarm* alarm : alarms_) {
+            if (alarm->due_ && *alarm->due_ <= until
+                && (!first || std::tie(*alarm->due_, alarm->order_) < std::tie(*first->due_, first->order_)))
+                first = alarm;
         }
         if (!first)
             break;
-        now_ = std::max(now_, firstDue);
-        first->serveNext(now_);
+        now_ = std::max(now_, *first->due_);
+        first->due_.reset();
+        const auto ring = first->ring_; // ringing may destroy the alarm
+        ring();
     }
     now_ = std::max(now_, until);
 }

@@ -3,26 +3,29 @@
 #include "Clock.h"
 
 #include <chrono>
+#include <cstdint>
 #include <vector>
 
 namespace virel {
 
-// Time that stands still until a test moves it. Moving it serves every tick of every attached
-// service at the moment it falls due, one at a time, as a real run with instant handlers would.
+// Time that stands still until a test moves it. Moving it rings every alarm set on it at the
+// moment its time comes, earliest first, so that the timers they wake tick as in a real run with
+// instant handlers.
 class ManualClock final : public Clock {
 public:
     Micros now() const override { return now_; }
-    void attach(TimerService& service) override;
-    void detach(TimerService& service) override;
+    std::unique_ptr<Alarm> alarm(std::function<void()> ring) override;
 
     void advance(std::chrono::milliseconds by) { advanceTo(now_ + by); }
     void advanceTo(Micros until);
-    // Time passes inside a handler that holds the thread: nothing is served meanwhile.
+    // Time passes inside a handler that holds the thread: nothing rings meanwhile.
     void spend(std::chrono::milliseconds by) { now_ += by; }
 
 private:
+    class ManualAlarm;
     Micros now_{0};
-    std::vector<TimerService*> services_;
+    std::uint64_t order_ = 0;
+    std::vector<ManualAlarm*> alarms_;
 };
 
 } // namespace virel

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include <algorithm>
 #include <functional>
@@ -14,7 +15,8 @@
 namespace virel::test {
 
 // Writes every box and window the program would open into the record, and returns at once;
-// `whileOpen` lets a test act while one of them is "open".
+// `whileOpen` lets a test act while one of them is "open": a modal window then
+// stands for it over the others, as the real one would.
 class RecordingDialogs final : public GameDialogs {
 public:
     using Box = PlayerRecord::Box;
@@ -58,8 +60,12 @@ private:
     }
     void opened()
     {
-        if (whileOpen)
-            whileOpen();
+        if (!whileOpen)
+            return;
+        QWidget standIn(nullptr, Qt::Dialog);
+        standIn.setWindowModality(Qt::ApplicationModal);
+        standIn.show();
+        whileOpen();
     }
 
     PlayerRecord own_;

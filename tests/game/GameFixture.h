@@ -1,22 +1,20 @@
 #pragma once
 
-// A game on a manual clock, with scripted pad picks and fakes that record what the player
-// would see and hear.
+// The main window and its game on a manual clock, with scripted pad picks and doubles that record
+// what the player sees and hears.
 #include "ManualClock.h"
-#include "Memory.h"
+#include "MemoryWindow.h"
+#include "PadLabel.h"
 #include "RecordingDialogs.h"
 #include "Settings.h"
 
+#include <QAction>
 #include <QStringList>
+#include <QTest>
 
 #include <deque>
-#include <functional>
 
 namespace virel {
-
-struct MemoryProbe {
-    static void StopGame(MEMORY& memory) { memory.StopGame(); }
-};
 
 using test::PlayerRecord;
 using test::RecordingCues;
@@ -44,54 +42,45 @@ struct ScriptedPicks final : Randomness {
     }
 };
 
-struct RecordingView final : MemoryView {
-    const Clock& clock;
-    explicit RecordingView(const Clock& c) : clock(c) {}
-    Rgb pads[4] = {Dark, Dark, Dark, Dark};
-    QStringList lights; // "lit 3@601", "dark@801"
-    QString score = QStringLiteral("0");
-    bool jugar = true;
-    bool ended = false;
-    long long ms() const { return clock.now().count() / 1000; }
-    bool litShown = false;
-    // Every lighting and darkening sets all four pads, pad 4 last: record the picture then.
-    void SetPadColor(int pad, Rgb colour) override
-    {
-        pads[pad - 1] = colour;
-        if (pad != 4)
-            return;
-        int lit = 0;
-        for (int i = 0; i < 4; ++i)
-            if (pads[i] != Dark)
-                lit = i + 1;
-        if (lit)
-            lights << QStringLiteral("lit %1@%2").arg(lit).arg(ms());
-        else if (litShown)
-            lights << QStringLiteral("dark@%1").arg(ms());
-        litShown = lit != 0;
-    }
-    void SetScoreCaption(const QString& caption) override { score = caption; }
-    void SetJugarEnabled(bool enabled) override { jugar = enabled; }
-    void EndProgram() override { ended = true; }
-};
-
 struct Game {
     ManualClock clock;
     TimerService timers{clock};
     PlayerRecord seen;
     RecordingDialogs dialogs{seen};
-    HeldGameDialogs held{dialogs, timers};
     RecordingCues cues{seen};
     ClockTimeOfDay timeOfDay{clock};
     ScriptedPicks picks;
     Settings settings;
-    RecordingView view{clock};
-    MEMORY memory{MemoryServices{timers, held, cues, timeOfDay, picks, settings}, view};
+    MemoryWindow window{MemoryServices{timers, dialogs, cues, timeOfDay, picks, settings}};
+    MEMORY& memory = window.memory();
+    QStringList lights; // the pads as the player sees them light and go dark: "lit 3@601", "dark@801"
 
-    Game() { memory.Form_Load(); }
+    Game()
+    {
+        for (int pad = 1; pad <= 4; ++pad) {
+            QObject::connect(&window.pad(pad), &PadLabel::backColorChanged, [this, pad](const QColor& colour) {
+                if (colour != QColor(Qt::black))
+                    lights << QStringLiteral("lit %1@%2").arg(pad).arg(ms());
+                else if (litPads() == 0)
+                    lights << QStringLiteral("dark@%1").arg(ms());
+            });
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
 
     long long ms() const { return clock.now().count() / 1000; }
     void wait(long long milliseconds) { clock.advance(std::chrono::milliseconds(milliseconds)); }
+    QColor padColour(int pad) const { return window.pad(pad).backColor(); }
+    int litPads() const
+    {
+        int lit = 0;
+        for (int pad = 1; pad <= 4; ++pad)
+            lit += padColour(pad) != QColor(Qt::black);
+        return lit;
+    }
+    QString score() const { return window.scoreBox().text(); }
+    bool jugar() const { return window.action(QStringLiteral("JUGAR")).isEnabled(); }
     void press(const QString& digits)
     {
         for (QChar digit : digits)

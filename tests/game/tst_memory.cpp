@@ -8,7 +8,7 @@ using namespace virel;
 namespace {
 const QString ScoreTitle = QStringLiteral("JUEGO TERMINADO");
 const QString TimeOut = QStringLiteral("FIN DEL JUEGO|DEMASIADO TIEMPO PARA PENSAR  ...|48");
-QString ScoreBox(int score) { return QStringLiteral("JUEGO TERMINADO|TU PUNTAJE ES DE %1|64").arg(score); }
+QString ScoreMessage(int score) { return QStringLiteral("JUEGO TERMINADO|TU PUNTAJE ES DE %1|64").arg(score); }
 QString NameEntry(int score)
 {
     return QStringLiteral("PUNTAJE|%1").arg(score);
@@ -19,8 +19,8 @@ QString Cue(const char* file) { return QStringLiteral("cue ") + QLatin1String(fi
 class MemoryTest : public QObject {
     Q_OBJECT
 private slots:
-    void loadLeavesNoGameAndOnlyTheWatcher();
-    void startResetsAndArmsThePresentation();
+    void nothingHappensUntilJugar();
+    void jugarShowsZeroThenTheFirstPad();
     void roundLightsOnePadEvery400ms_data();
     void roundLightsOnePadEvery400ms();
     void correctGameScoresTriangleNumbers_data();
@@ -33,7 +33,6 @@ private slots:
     void wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry_data();
     void wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry();
     void noTimeOutWhileScoreBoxIsOpen();
-    void stopGameTwiceEqualsOnce();
     void padLeftLitGoesDarkAtNextGamesFirstLighting();
     void keysSoundTheirToneClicksAreSilent();
     void otherKeysAreIgnored();
@@ -41,36 +40,32 @@ private slots:
     void farewellThenEnd();
 };
 
-void MemoryTest::loadLeavesNoGameAndOnlyTheWatcher()
+void MemoryTest::nothingHappensUntilJugar()
 {
     Game g;
-    QCOMPARE(g.memory.GAMEOVER, True);
-    QCOMPARE(g.memory.Amount, 1);
-    QCOMPARE(g.memory.LightsDone, False);
-    for (int timer : {1, 2, 3, 6})
-        QVERIFY(!g.memory.timer(timer).enabled());
-    QVERIFY(g.memory.timer(4).enabled());
     g.wait(10000);
-    QVERIFY(g.view.lights.isEmpty());
-    QCOMPARE(g.view.score, QStringLiteral("0"));
-    QVERIFY(g.dialogs.shown().isEmpty());
+    QVERIFY(g.lights.isEmpty());
+    QCOMPARE(g.litPads(), 0);
+    QCOMPARE(g.score(), QStringLiteral("0"));
+    QVERIFY(g.jugar());
+    QVERIFY(g.seen.all().isEmpty());
 }
 
-void MemoryTest::startResetsAndArmsThePresentation()
+void MemoryTest::jugarShowsZeroThenTheFirstPad()
 {
+    // The old score stays through the start pause; then the score box says 0, the start command
+    // cannot be chosen again, and the first pad lights a lighting period later.
     Game g;
     g.memory.Score = 12;
-    g.view.score = QStringLiteral("12");
+    g.window.scoreBox().setCaption(QStringLiteral("12"));
     g.memory.JUGAR_Click();
-    QCOMPARE(g.view.score, QStringLiteral("0"));
-    QVERIFY(!g.view.jugar);
-    QCOMPARE(g.memory.GAMEOVER, False);
-    QCOMPARE(g.memory.OnOff, True);
-    QCOMPARE(g.memory.Amount, 1);
-    QCOMPARE(g.memory.NumOfCalls, 0);
-    QVERIFY(g.memory.Answer.isEmpty() && g.memory.Entry.isEmpty());
-    QVERIFY(g.memory.timer(6).enabled());
-    QVERIFY(!g.memory.timer(2).enabled());
+    QCOMPARE(g.score(), QStringLiteral("0"));
+    QVERIFY(!g.jugar());
+    g.wait(200);
+    QVERIFY(g.lights.isEmpty());
+    g.wait(1);
+    QCOMPARE(g.lights, QStringList{QStringLiteral("lit 1@201")});
+    QCOMPARE(g.cues.played(), QStringList{QStringLiteral("A1.wav")});
 }
 
 void MemoryTest::roundLightsOnePadEvery400ms_data()
@@ -106,14 +101,16 @@ void MemoryTest::roundLightsOnePadEvery400ms()
         tones << QStringLiteral("A%1.wav").arg(pad);
         answer += QString::number(pad);
     }
-    QCOMPARE(g.view.lights, expected);
+    QCOMPARE(g.lights, expected);
     QCOMPARE(g.cues.played(), tones);
     QCOMPARE(g.memory.Answer, answer);
     QCOMPARE(g.picks.seeds.size(), pads); // reseeded before every pick
-    // The answer phase opens right after the last pad went dark.
-    QCOMPARE(g.memory.LightsDone, True);
-    QVERIFY(g.memory.timer(2).enabled());
-    QVERIFY(!g.memory.timer(1).enabled() && !g.memory.timer(6).enabled());
+    // The answer phase opens right after the last pad went dark: left alone, it times out three
+    // seconds later.
+    g.wait(2999);
+    QVERIFY(g.seen.shown().isEmpty());
+    g.wait(1);
+    QCOMPARE(g.seen.shown(), QStringList{TimeOut});
 }
 
 void MemoryTest::correctGameScoresTriangleNumbers_data()
@@ -135,14 +132,14 @@ void MemoryTest::correctGameScoresTriangleNumbers()
         g.waitForAnswerPhase();
         QCOMPARE(g.memory.Answer.size(), round);
         if (round > 1) // 3000 ms after the last press the next pad lights a presentation later
-            QCOMPARE(g.view.lights.at(g.view.lights.size() - 2 * round), QStringLiteral("lit %1@%2").arg(g.memory.Answer.at(0)).arg(lastPress + 3000 + 1 + 200));
+            QCOMPARE(g.lights.at(g.lights.size() - 2 * round), QStringLiteral("lit %1@%2").arg(g.memory.Answer.at(0)).arg(lastPress + 3000 + 1 + 200));
         g.wait(500);
         for (QChar digit : QString(g.memory.Answer)) {
             g.press(digit);
             g.wait(100);
         }
         lastPress = g.ms() - 100;
-        QCOMPARE(g.view.score, QString::number(round * (round + 1) / 2));
+        QCOMPARE(g.score(), QString::number(round * (round + 1) / 2));
         g.wait(2900);
     }
     QCOMPARE(g.memory.Amount, rounds + 1);
@@ -177,7 +174,7 @@ void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown()
     QCOMPARE(g.memory.Score, score);
     QCOMPARE(g.memory.GAMEOVER != False, over);
     QCOMPARE(g.memory.Entry, entry);
-    QCOMPARE(g.dialogs.shown(), over ? QStringList{ScoreBox(0)} : QStringList{});
+    QCOMPARE(g.dialogs.shown(), over ? QStringList{ScoreMessage(0)} : QStringList{});
     if (!over) { // the presentation goes on and the press's answer window is cancelled
         g.wait(600);
         QCOMPARE(g.memory.Answer, QStringLiteral("123"));
@@ -201,7 +198,7 @@ void MemoryTest::pressAfterCompleteEntryIsDroppedAndDelaysNextRound()
     g.wait(1);
     QCOMPARE(g.memory.Amount, 2);
     g.wait(1 + 200);
-    QCOMPARE(g.view.lights.last(), QStringLiteral("lit 1@%1").arg(lastPress + 3201));
+    QCOMPARE(g.lights.last(), QStringLiteral("lit 1@%1").arg(lastPress + 3201));
 }
 
 void MemoryTest::incompleteEntryTimesOut_data()
@@ -231,7 +228,7 @@ void MemoryTest::incompleteEntryTimesOut()
     QCOMPARE(g.memory.GAMEOVER, False);
     g.wait(1);
     QCOMPARE(g.memory.GAMEOVER, True);
-    QVERIFY(g.view.jugar);
+    QVERIFY(g.jugar());
     // A game never ends silently, and a time-out never shows the score or asks for a name.
     QCOMPARE(g.dialogs.shown(), QStringList{TimeOut});
     QVERIFY(!g.cues.played().contains(QStringLiteral("APLAUSO.wav")));
@@ -245,9 +242,9 @@ void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry_data()
     // the applause as the name entry opens.
     QTest::addColumn<int>("score");
     QTest::addColumn<QStringList>("seen");
-    QTest::newRow("no points") << 0 << QStringList{Cue("A4.wav"), ScoreBox(0)};
-    QTest::newRow("30 points") << 30 << QStringList{Cue("A4.wav"), ScoreBox(30)};
-    QTest::newRow("31 points") << 31 << QStringList{Cue("A4.wav"), ScoreBox(31), Cue("APLAUSO.wav"), NameEntry(31)};
+    QTest::newRow("no points") << 0 << QStringList{Cue("A4.wav"), ScoreMessage(0)};
+    QTest::newRow("30 points") << 30 << QStringList{Cue("A4.wav"), ScoreMessage(30)};
+    QTest::newRow("31 points") << 31 << QStringList{Cue("A4.wav"), ScoreMessage(31), Cue("APLAUSO.wav"), NameEntry(31)};
 }
 
 void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry()
@@ -265,7 +262,7 @@ void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry()
     QCOMPARE(g.cues.gameRunning(), (QList<bool>{true, false}));
     QCOMPARE(g.memory.GAMEOVER, True);
     QCOMPARE(g.memory.Score, score);
-    QVERIFY(g.view.jugar);
+    QVERIFY(g.jugar());
     g.wait(10000);
     QCOMPARE(g.seen.all(), seen);
 }
@@ -283,45 +280,35 @@ void MemoryTest::noTimeOutWhileScoreBoxIsOpen()
     g.memory.Score = 40;
     g.dialogs.whileOpen = [&g] { g.wait(10000); };
     g.press(QStringLiteral("1")); // wrong
-    QCOMPARE(g.dialogs.shown(), (QStringList{ScoreBox(40), NameEntry(40)}));
-}
-
-void MemoryTest::stopGameTwiceEqualsOnce()
-{
-    auto stopped = [](int times) {
-        Game g;
-        g.memory.JUGAR_Click();
-        g.memory.Amount = 3;
-        g.wait(300);
-        g.memory.BeepYesNo = False;
-        for (int i = 0; i < times; ++i)
-            MemoryProbe::StopGame(g.memory);
-        const MEMORY& m = g.memory;
-        return QStringList{QString::number(m.GAMEOVER), QString::number(m.LightsDone), QString::number(m.NumOfCalls),
-                           QString::number(m.Lit), QString::number(m.Amount), m.Entry, m.Answer, QString::number(m.Score),
-                           QString::number(g.view.jugar), QString::number(g.timers.nextDue().has_value() && *g.timers.nextDue() < g.clock.now() + std::chrono::milliseconds(2)),
-                           QString::number(g.dialogs.shown().size())};
-    };
-    QCOMPARE(stopped(2), stopped(1));
+    QCOMPARE(g.dialogs.shown(), (QStringList{ScoreMessage(40), NameEntry(40)}));
 }
 
 void MemoryTest::padLeftLitGoesDarkAtNextGamesFirstLighting()
 {
+    // The last game ended with a pad lit and the answer timer just restarted by the wrong press;
+    // the next game shows its one pad on time and gives the player three seconds for it.
     Game g;
     g.picks.pads = {3, 2};
     g.memory.JUGAR_Click();
     g.memory.Amount = 2;
     g.wait(300); // pad 3 is lit
     g.press(QStringLiteral("1"));
-    QCOMPARE(g.memory.GAMEOVER, True);
-    QCOMPARE(g.view.pads[2], (Rgb{0, 0, 255}));
-    g.wait(5000);
-    QCOMPARE(g.view.pads[2], (Rgb{0, 0, 255}));
+    QVERIFY(g.jugar());
+    g.wait(1000);
+    QCOMPARE(g.padColour(3), QColor(0, 0, 255));
+    g.seen.clear();
+    g.lights.clear();
+    const long long start = g.ms();
     g.memory.JUGAR_Click();
-    QCOMPARE(g.view.pads[2], (Rgb{0, 0, 255}));
+    QCOMPARE(g.padColour(3), QColor(0, 0, 255));
     g.wait(201);
-    QCOMPARE(g.view.pads[1], (Rgb{255, 255, 0}));
-    QCOMPARE(g.view.pads[2], (Rgb{0, 0, 0}));
+    QCOMPARE(g.padColour(2), QColor(255, 255, 0));
+    QCOMPARE(g.padColour(3), QColor(0, 0, 0));
+    g.wait(3200);
+    QVERIFY2(g.seen.shown().isEmpty(), qPrintable(g.seen.shown().join(QLatin1Char(' '))));
+    g.wait(2);
+    QCOMPARE(g.lights, (QStringList{QStringLiteral("lit 2@%1").arg(start + 201), QStringLiteral("dark@%1").arg(start + 401)}));
+    QCOMPARE(g.seen.shown(), QStringList{TimeOut});
 }
 
 void MemoryTest::keysSoundTheirToneClicksAreSilent()
@@ -332,12 +319,11 @@ void MemoryTest::keysSoundTheirToneClicksAreSilent()
     g.memory.Lbl2_Click();
     g.memory.Lbl3_DblClick();
     QCOMPARE(g.cues.played().size(), 4);
-    QVERIFY(g.view.lights.isEmpty());
-    // Without a game the presses change nothing visible; the answer timer fires once and empties.
-    QVERIFY(g.memory.timer(2).enabled());
+    QVERIFY(g.lights.isEmpty());
+    // Without a game the presses change nothing visible.
     g.wait(3000);
-    QVERIFY(!g.memory.timer(2).enabled());
-    QVERIFY(g.memory.Entry.isEmpty());
+    QVERIFY(g.lights.isEmpty());
+    QCOMPARE(g.score(), QStringLiteral("0"));
     QVERIFY(g.dialogs.shown().isEmpty());
 }
 
@@ -361,7 +347,7 @@ void MemoryTest::scoreStopsAtItsLimit()
     g.memory.Score = 32767;
     g.press(g.memory.Answer);
     QCOMPARE(g.memory.Score, 32767);
-    QCOMPARE(g.view.score, QStringLiteral("32767"));
+    QCOMPARE(g.score(), QStringLiteral("32767"));
     g.wait(3000);
     QCOMPARE(g.memory.Amount, 2); // the game goes on
 }
@@ -372,16 +358,16 @@ void MemoryTest::farewellThenEnd()
     g.settings.SupportPhone = QStringLiteral("555-0100");
     g.memory.JUGAR_Click();
     bool endedBeforeOk = true;
-    g.dialogs.whileOpen = [&] { endedBeforeOk = g.view.ended; };
+    g.dialogs.whileOpen = [&] { endedBeforeOk = !g.window.isVisible(); };
     g.memory.SALIR_Click();
     QVERIFY(!endedBeforeOk);
-    QVERIFY(g.view.ended);
+    QVERIFY(!g.window.isVisible());
     QCOMPARE(g.dialogs.shown().size(), 1);
     QVERIFY(g.dialogs.shown()[0].startsWith(QStringLiteral("GRACIAS POR USAR ESTE JUEGO|CONSULTAS Y SUGERENCIAS :  555-0100\r\r")));
     QVERIFY(g.dialogs.shown()[0].endsWith(QStringLiteral("|4160")));
     g.wait(10000); // nothing runs once the program ends
-    QVERIFY(g.view.lights.isEmpty());
+    QVERIFY(g.lights.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(MemoryTest)
+QTEST_MAIN(MemoryTest)
 #include "tst_memory.moc"

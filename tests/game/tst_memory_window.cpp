@@ -67,9 +67,6 @@ void MemoryWindowTest::looksAsDesignedAtLoad()
     QCOMPARE(g.window.scoreBox().geometry(), QRect(196, 89, 65, 24));
     for (const char* name : {"JUGAR", "BUENOS", "ACERCA", "SALIR"})
         QVERIFY(g.window.action(QString::fromLatin1(name)).isEnabled());
-    QVERIFY(g.memory().timer(4).enabled());
-    for (int timer : {1, 2, 3, 6})
-        QVERIFY(!g.memory().timer(timer).enabled());
 }
 
 void MemoryWindowTest::menuHasItsItemsShortcutsAndSeparators()
@@ -92,8 +89,8 @@ void MemoryWindowTest::secondF2DuringThePauseStartsNothing()
     QTest::keyClick(&g.window, Qt::Key_F2);
     QCOMPARE(started.count(), 1);
     QVERIFY(!g.window.action(QStringLiteral("JUGAR")).isEnabled());
-    QCOMPARE(g.memory().GAMEOVER, False);
-    QVERIFY(g.memory().timer(6).enabled());
+    g.clock.advance(std::chrono::milliseconds(201));
+    QCOMPARE(g.cues.played(), QStringList{QStringLiteral("A1.wav")}); // one round, its one pad
 }
 
 void MemoryWindowTest::clicksArePressesWithoutTone()

@@ -560,7 +560,11 @@ void ScoreWindowsTest::missingFileIsReportedAndTheWindowClosesItself()
     QFETCH(QString, prompt);
     Run run;
     bool windowOnScreenDuringBox = true;
-    run.dialogs.whileOpen = [&] { windowOnScreenDuringBox = QApplication::activeModalWidget() != nullptr; };
+    run.dialogs.whileOpen = [&] {
+        windowOnScreenDuringBox = false;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            windowOnScreenDuringBox = windowOnScreenDuringBox || (qobject_cast<QDialog*>(window) && window->isVisible());
+    };
     bool openBeforeTime = false;
     bool openAtTime = true;
     int gridRows = -1;

@@ -1,9 +1,11 @@
-// The timer rules the game's chain of timers depends on, checked on a manual clock.
-#include "Dialogs.h"
+// The timer rules the game's chain of timers depends on, checked on a manual clock, and the
+// driver that stops a window's time while a modal window is over it.
 #include "ManualClock.h"
+#include "TimerDriver.h"
 #include "TimerService.h"
 
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -17,6 +19,8 @@ namespace {
 struct Bench {
     ManualClock clock;
     TimerService service{clock};
+    QObject window; // no modal window ever comes over it
+    TimerDriver driver{service, window};
     std::vector<std::unique_ptr<Timer>> timers;
     QStringList log;
 
@@ -52,7 +56,7 @@ private slots:
     void ticksFollowTheRules_data();
     void ticksFollowTheRules();
     void heldTimersGoOnWhereTheyStopped();
-    void heldDialogsKeepTheWindowsTimersStill();
+    void aModalWindowKeepsTheTimersUnderItStill();
     void idleWatcherSleepsUntilSomethingHappens();
     void destroyedTimerNeverTicks();
 };
@@ -144,48 +148,42 @@ void TimerServiceTest::heldTimersGoOnWhereTheyStopped()
     Timer& answer = b.add("T2", 3000ms);
     answer.setEnabled(true);
     b.clock.advance(1000ms);
-    {
-        TimerService::Hold hold(b.service);
-        b.clock.advance(10000ms); // a box stays open for ten seconds
-        QVERIFY(b.log.isEmpty());
-    }
+    b.service.hold();
+    b.clock.advance(10000ms); // a box stays open for ten seconds
+    QVERIFY(b.log.isEmpty());
+    b.service.release();
     b.clock.advance(1999ms);
     QVERIFY(b.log.isEmpty());
     b.clock.advance(1ms);
     QCOMPARE(b.log, QStringList{"T2@13000"});
 }
 
-namespace {
-// A box that stays open for a while, with its own window's timer ticking meanwhile.
-class SlowDialogs final : public Dialogs {
-public:
-    SlowDialogs(ManualClock& clock, std::chrono::milliseconds open) : clock_(clock), open_(open) {}
-    void MsgBox(const QString&, int, const QString&) override { clock_.advance(open_); }
-
-private:
-    ManualClock& clock_;
-    std::chrono::milliseconds open_;
-};
-} // namespace
-
-void TimerServiceTest::heldDialogsKeepTheWindowsTimersStill()
+void TimerServiceTest::aModalWindowKeepsTheTimersUnderItStill()
 {
-    Bench b;
-    SlowDialogs slow(b.clock, 5000ms);
-    HeldDialogs dialogs(slow, b.service);
-    TimerService boxTimers(b.clock);
-    QStringList boxTicks;
-    Timer closeSoon(boxTimers, 40ms, [&] { boxTicks << QString::number(b.ms()); closeSoon.setEnabled(false); });
+    // A window with a periodic timer, and a box over it for five seconds with a close-soon timer
+    // of its own.
+    ManualClock clock;
+    QWindow window;
+    window.show();
+    TimerService windowTimers(clock);
+    TimerDriver windowDriver(windowTimers, window);
+    QStringList ticks;
+    Timer periodic(windowTimers, 200ms, [&] { ticks << QStringLiteral("P@%1").arg(clock.now().count() / 1000); }, true);
 
-    Timer& periodic = b.add("P", 200ms);
-    periodic.setEnabled(true);
-    b.at(100ms, [&] {
-        closeSoon.setEnabled(true);
-        dialogs.MsgBox(QStringLiteral("x"), vbInformation, QStringLiteral("y"));
-    });
-    b.clock.advanceTo(5400ms);
-    QCOMPARE(boxTicks, QStringList{"140"});
-    QCOMPARE(b.log, (QStringList{"P@5200", "P@5400"}));
+    clock.advance(100ms);
+    QWindow box;
+    box.setModality(Qt::ApplicationModal);
+    TimerService boxTimers(clock);
+    TimerDriver boxDriver(boxTimers, box);
+    Timer closeSoon(boxTimers, 40ms, [&] {
+        ticks << QStringLiteral("box@%1").arg(clock.now().count() / 1000);
+        closeSoon.setEnabled(false);
+    }, true);
+    box.show();
+    clock.advance(5000ms);
+    box.hide();
+    clock.advanceTo(5400ms);
+    QCOMPARE(ticks, (QStringList{"box@140", "P@5200", "P@5400"}));
 }
 
 void TimerServiceTest::idleWatcherSleepsUntilSomethingHappens()
@@ -220,5 +218,5 @@ void TimerServiceTest::destroyedTimerNeverTicks()
     QCOMPARE(ticks, 0);
 }
 
-QTEST_GUILESS_MAIN(TimerServiceTest)
+QTEST_MAIN(TimerServiceTest)
 #include "tst_timer_service.moc"
