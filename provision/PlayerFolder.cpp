@@ -39,13 +39,18 @@ private:
     QString folder_;
 };
 
-// Makes each missing folder of `path`, readable by its owner only. Gives the system's error, or 0.
+// Makes each missing folder of `path`, for its owner only. Gives the system's error, or 0.
 int MakeFolders(const std::string& path)
 {
     for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
-        if (::mkdir(part.c_str(), OwnerOnly) != 0 && errno != EEXIST)
+        if (::mkdir(part.c_str(), OwnerOnly) == 0) {
+            // The umask cuts the mode: a strict one would leave a folder its owner cannot use.
+            if (::chmod(part.c_str(), OwnerOnly) != 0)
+                return errno;
+        } else if (errno != EEXIST) {
             return errno;
+        }
         if (slash == std::string::npos)
             break;
     }

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace virel::scoredb {
@@ -76,9 +77,13 @@ bool CreateScoreDatabaseFile(const QString& path, const QByteArray& password)
         return false;
 
     std::string scratchName = target + ".XXXXXX";
-    if (FileDescriptor(::mkstemp(scratchName.data())).get() < 0)
+    const FileDescriptor made(::mkstemp(scratchName.data()));
+    if (made.get() < 0)
         Fail("cannot create " + scratchName);
     const Scratch scratch(scratchName);
+    // The umask cuts mkstemp's mode: a strict one would leave a file that not even its owner could open.
+    if (::fchmod(made.get(), S_IRUSR | S_IWUSR) != 0)
+        Fail("cannot open " + scratchName);
 
     {
         sql::Connection database = sql::Connection::Open(scratch.path(), SQLITE_OPEN_READWRITE);

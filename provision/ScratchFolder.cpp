@@ -29,6 +29,26 @@ void RemoveFolder(const std::string& path)
     QDir(QFile::decodeName(path.c_str())).removeRecursively();
 }
 
+// One that an older start made under a strict umask may hold no mode even for its owner.
+FileDescriptor OpenLeftFolder(int parent, const char* name)
+{
+    FileDescriptor folder = OpenFolder(parent, name);
+    struct stat info {};
+    if (folder.get() < 0 && errno == EACCES && ::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && ::fchmodat(parent, name, S_IRWXU, 0) == 0)
+        folder = OpenFolder(parent, name);
+    return folder;
+}
+
+// A new folder that cannot be used goes at once, while it is still empty.
+[[noreturn]] void FailEmpty(const std::string& folder, const std::string& what)
+{
+    const int error = errno;
+    ::rmdir(folder.c_str());
+    errno = error;
+    Fail(what);
+}
+
 } // namespace
 
 ScratchFolder::ScratchFolder(const std::string& parent)
@@ -39,18 +59,22 @@ ScratchFolder::ScratchFolder(const std::string& parent)
         std::string name = parent + '/' + std::string(Prefix) + "XXXXXX";
         if (!::mkdtemp(name.data()))
             Fail("cannot make a folder in " + parent);
+        // The umask cuts mkdtemp's mode: a strict one would leave a folder that no start could
+        // open, fill or remove.
+        if (::chmod(name.c_str(), S_IRWXU) != 0)
+            FailEmpty(name, "cannot open " + name);
         FileDescriptor folder = OpenFolder(AT_FDCWD, name.c_str());
         if (folder.get() < 0 && errno == ENOENT)
             continue;
         if (folder.get() < 0)
-            Fail("cannot open " + name);
+            FailEmpty(name, "cannot open " + name);
         while (::flock(folder.get(), LOCK_EX) != 0) {
             if (errno != EINTR)
-                Fail("cannot lock " + name);
+                FailEmpty(name, "cannot lock " + name);
         }
         struct stat info {};
         if (::fstat(folder.get(), &info) != 0)
-            Fail("cannot read " + name);
+            FailEmpty(name, "cannot read " + name);
         if (info.st_nlink == 0)
             continue;
         path_ = std::move(name);
@@ -76,7 +100,7 @@ void RemoveLeftScratchFolders(const std::string& parent)
     while (const dirent* entry = ::readdir(entries.get())) {
         if (!std::string_view(entry->d_name).starts_with(Prefix))
             continue;
-        const FileDescriptor folder = OpenFolder(::dirfd(entries.get()), entry->d_name);
+        const FileDescriptor folder = OpenLeftFolder(::dirfd(entries.get()), entry->d_name);
         struct stat info {};
         if (folder.get() < 0 || ::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid())
             continue;

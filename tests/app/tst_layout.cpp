@@ -124,6 +124,8 @@ private slots:
     void aLaterStartKeepsThePasswordAndTheRows();
     void twoPlayersGetDifferentPasswords();
     void aDeletedDatabaseIsNotMadeAgain();
+    void aStrictUmaskLeavesThePlayerTheFoldersTheGameMakes_data();
+    void aStrictUmaskLeavesThePlayerTheFoldersTheGameMakes();
     void aFolderThatCannotBeMadeIsSaidWhenTheScoresAreNeeded_data();
     void aFolderThatCannotBeMadeIsSaidWhenTheScoresAreNeeded();
     void aFolderNotThePlayersAloneIsNeitherReadNorWritten_data();
@@ -275,6 +277,34 @@ void LayoutTest::aDeletedDatabaseIsNotMadeAgain()
     ShowMEJORES(ScoresContext{start.layout.scoreFolder, start.settings, boxes, clock, start.whyMissing});
     QCOMPARE(boxes.titles(), QStringList{QStringLiteral("FALTA BASE DE DATOS")});
     QCOMPARE(FolderEntries(tree.playerFolder), QStringList{QStringLiteral("VIREL.ini")});
+}
+
+void LayoutTest::aStrictUmaskLeavesThePlayerTheFoldersTheGameMakes_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::newRow("umask 0777") << 0777;
+    QTest::newRow("umask 0700") << 0700;
+}
+
+// With no ~/.local yet, everything the first start makes must stay usable by the player, by this
+// and by every other program: no folder or file of mode 000.
+void LayoutTest::aStrictUmaskLeavesThePlayerTheFoldersTheGameMakes()
+{
+    QFETCH(int, umask);
+    Installed tree;
+    const QString local = tree.home + QStringLiteral("/.local");
+    const mode_t saved = ::umask(static_cast<mode_t>(umask));
+    const StartFiles start = PrepareStart(tree.layout(QString()));
+    ::umask(saved);
+    QCOMPARE(start.whyMissing.fault(), DatabaseFault::Missing);
+    const QString folder = local + QStringLiteral("/share/virel");
+    QCOMPARE(FileMode(local), 0700);
+    QCOMPARE(FileMode(local + QStringLiteral("/share")), 0700);
+    QCOMPARE(FileMode(folder), 0700);
+    QCOMPARE(FileMode(folder + QStringLiteral("/VIREL.ini")), 0600);
+    QCOMPARE(FileMode(folder + QStringLiteral("/VIREL.mdb")), 0600);
+    QCOMPARE(FolderEntries(local + QStringLiteral("/share")), QStringList{QStringLiteral("virel")});
+    OpenScoreDatabase(folder, start.settings.DatabasePassword);
 }
 
 void LayoutTest::aFolderThatCannotBeMadeIsSaidWhenTheScoresAreNeeded_data()

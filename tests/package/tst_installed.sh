@@ -36,16 +36,18 @@ query() { printf 'PRAGMA key = '"'"'%s'"'"';\n%s\n' "$2" "$3" | sqlcipher -batch
 password_in() { sed -n 's/^DatabasePassword=//p' "$1/VIREL.ini"; }
 
 # Starts the unpacked program for a player (HOME, then XDG_DATA_HOME or nothing, then a user to
-# run as or nothing) and returns once its main window is shown: the offscreen platform says so
-# on stderr. The program goes on running until `stop`.
+# run as or nothing, then a umask for the program or nothing) and returns once its main window
+# is shown: the offscreen platform says so on stderr. The program goes on running until `stop`.
 start() {
-  local home=$1 xdg=${2:-} user=${3:-} log=$work/log.$RANDOM
+  local home=$1 xdg=${2:-} user=${3:-} mask=${4:-} log=$work/log.$RANDOM
   local -a environment=(env -i PATH=/usr/bin:/bin HOME="$home" QT_QPA_PLATFORM=offscreen)
   [ -n "$xdg" ] && environment+=(XDG_DATA_HOME="$xdg")
+  local -a launch=("$program")
+  [ -n "$mask" ] && launch=(bash -c 'umask "$1" && exec "$0"' "$program" "$mask")
   if [ -n "$user" ]; then
-    setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups "${environment[@]}" "$program" 2>"$log" &
+    setpriv --reuid="$user" --regid="$(id -g "$user")" --clear-groups "${environment[@]}" "${launch[@]}" 2>"$log" &
   else
-    "${environment[@]}" "$program" 2>"$log" &
+    "${environment[@]}" "${launch[@]}" 2>"$log" &
   fi
   started=$!
   pids+=("$started")
@@ -112,13 +114,25 @@ if [ "$(id -u)" -eq 0 ]; then
   if id nobody >/dev/null 2>&1; then user=nobody; fi
 fi
 if [ "$(id -u)" -eq 0 ] && [ -z "$user" ]; then
-  echo "SKIP: read-only XDG_DATA_HOME: running as root and there is no unprivileged user 'nobody'"
+  echo "SKIP: read-only XDG_DATA_HOME and strict umask: running as root and there is no unprivileged user 'nobody'"
 else
   chmod 755 "$work"
   mkdir -p "$work/ro-home" "$work/ro-data"
   chmod 555 "$work/ro-home" "$work/ro-data"
   start "$work/ro-home" "$work/ro-data" "$user" && stop
   [ -z "$(ls -A "$work/ro-data")" ] || fail "something was made in the read-only data folder: $(ls -A "$work/ro-data")"
+
+  # A strict umask: the player's folder is still made for its player to use, and the unusable
+  # scratch folder that an older start left under such a umask goes.
+  share=$work/strict/.local/share
+  mkdir -p "$share/.virel-new-0ld000"
+  [ -z "$user" ] || chown -R "$user" "$work/strict"
+  chmod 000 "$share/.virel-new-0ld000"
+  start "$work/strict" "" "$user" 0777 && made "$share/virel" && stop
+  [ "$(ls -A "$share" | tr '\n' ' ')" = "virel " ] || fail "under umask 0777 the data folder holds: $(ls -A "$share")"
+  [ "$(mode "$share/virel")" = 700 ] || fail "under umask 0777 the player's folder has mode $(mode "$share/virel")"
+  [ "$(mode "$share/virel/VIREL.ini") $(mode "$share/virel/VIREL.mdb")" = "600 600" ] \
+    || fail "under umask 0777 the player's files have modes $(mode "$share/virel/VIREL.ini") $(mode "$share/virel/VIREL.mdb")"
 fi
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
