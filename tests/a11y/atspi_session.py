@@ -209,12 +209,13 @@ def top_window(desktop, app, title):
 
 
 class RunningProgram:
-    """The real program started from a program folder of its own on the private desktop."""
+    """The real program started from a program folder of its own on the private desktop, or
+    another command given for it that shows one of its windows on its own."""
 
-    def __init__(self, desktop, folder):
+    def __init__(self, desktop, folder, argv=None):
         self.desktop = desktop
         self.folder = folder
-        self.process = desktop.run([folder.program])
+        self.process = desktop.run(argv or [folder.program])
         self.app = desktop.application(self.process)
 
     def activate(self, title):

@@ -97,7 +97,9 @@ class Program(RunningProgram):
         self.activate(" VIREL")
 
 
-class SpokenWindows(unittest.TestCase):
+class Listening(unittest.TestCase):
+    """A test that starts the program and hears what Orca says to what it does."""
+
     def start(self, rows=()):
         self.program = Program(rows)
         self.addCleanup(self.program.close)
@@ -124,6 +126,10 @@ class SpokenWindows(unittest.TestCase):
         said = ORCA.settle(mark)
         tell(what, said)
         return said
+
+
+class SpokenWindows(Listening):
+    """Each window as it opens, by a key or at the start: a few seconds each."""
 
     def test_best_players_about_box_and_farewell_are_read_whole(self):
         program = self.start(ROWS)
@@ -162,6 +168,35 @@ class SpokenWindows(unittest.TestCase):
         program.close_by("Return", "FALTA BASE DE DATOS")
         wait_until(program.gone(BEST), 5, "the list to close by itself", DESKTOP.pump)
 
+    def test_a_wrong_press_is_told_by_the_score_box(self):
+        lights = PadLights()
+        self.addCleanup(lights.close)
+        self.start()
+        keys("F2")
+        lit = lights.next_round(1)[0]
+        wrong = next(d for d in "1234" if d != lit)
+        self.hear("score box", [wrong], "JUEGO TERMINADO", "TU PUNTAJE ES DE 0", window="JUEGO TERMINADO")
+
+    def test_name_entry_and_its_confirmation(self):
+        """The name entry as a game above 30 points opens it, started on its own."""
+        folder = ProgramFolder(DESKTOP.folder, ARGS.program, ARGS.setup)
+        mark = ORCA.mark()
+        self.program = RunningProgram(DESKTOP, folder, [ARGS.name_entry, folder.path, "31"])
+        self.addCleanup(self.program.close)
+        self.program.activate("BUEN PUNTAJE")
+        tell("name entry", ORCA.wait_for(mark, "BUEN PUNTAJE", "Ingresa tu Nombre", "31"))
+        keys("D", "A", "N", "A")
+        self.hear("confirmation", ["Return"], "BUEN JUGADOR", "NOMBRE REGISTRADO !", window="BUEN JUGADOR")
+        key_down("Return", up=False)
+        try:
+            self.assertEqual(self.program.process.wait(5), 0)
+        finally:
+            key_down("Return", up=True)
+
+
+class WholeGame(Listening):
+    """A whole game by keys, in real time: half a minute or more."""
+
     def test_a_game_by_keys_above_30_points_through_the_name_entry(self):
         lights = PadLights()
         self.addCleanup(lights.close)
@@ -187,6 +222,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--setup", required=True)
+    parser.add_argument("--name-entry", required=True)
     ARGS, rest = parser.parse_known_args()
     under_ci = os.environ.get("CI") == "true"
     DESKTOP = Desktop()
