@@ -46,8 +46,6 @@ void Connection::Key(std::string_view key)
 
 void Connection::Execute(const char* sql)
 {
-    if (listener_)
-        listener_(sql);
     const int rc = TheEngine().sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         Fail(rc);
@@ -70,8 +68,6 @@ void Statement::Finalize::operator()(sqlite3_stmt* statement) const
 
 Statement::Statement(Connection& connection, std::string_view sql) : db_(connection.handle())
 {
-    if (connection.listener_)
-        connection.listener_(sql);
     sqlite3_stmt* raw = nullptr;
     const int rc = TheEngine().sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
     statement_.reset(raw);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -43,9 +42,6 @@ public:
     bool ReadOnly() const;
     void SetBusyTimeout(int milliseconds);
 
-    // Sees the text of every statement prepared on this connection.
-    void SetPrepareListener(std::function<void(std::string_view)> listener) { listener_ = std::move(listener); }
-
     [[noreturn]] void Fail(int code) const;
 
 private:
@@ -56,7 +52,6 @@ private:
     explicit Connection(sqlite3* db) : db_(db) {}
 
     std::unique_ptr<sqlite3, Close> db_;
-    std::function<void(std::string_view)> listener_;
 };
 
 // One prepared statement; finalized when the object goes. It must not outlive its connection.

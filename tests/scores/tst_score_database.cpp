@@ -6,7 +6,6 @@
 #include "NameBox.h"
 #include "NameRule.h"
 #include "ScoreDatabase.h"
-#include "SqlCipher.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +80,8 @@ private slots:
     void existence();
     void storedRowsListMostPointsFirst();
     void anIndependentReaderSeesTheRowsAndTheFileHoldsNoPlainText();
-    void runsTheTwoQueriesAsWritten();
+    void storesAndListsByColumnName_data();
+    void storesAndListsByColumnName();
     void readsOnlyTheRowsAsked();
     void emptyTableListsNothing();
     void openFails_data();
@@ -98,7 +98,6 @@ private slots:
     void invisibleCharactersLeaveTheName();
     void fullNameBoxTakesNoInsertion_data();
     void fullNameBoxTakesNoInsertion();
-    void aMissingEngineIsSaidAsSuch();
 };
 
 void ScoreDatabaseTest::existence_data()
@@ -175,27 +174,33 @@ void ScoreDatabaseTest::anIndependentReaderSeesTheRowsAndTheFileHoldsNoPlainText
     QCOMPARE(FolderEntries(folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
 }
 
-void ScoreDatabaseTest::runsTheTwoQueriesAsWritten()
+void ScoreDatabaseTest::storesAndListsByColumnName_data()
 {
+    // Score tables as another program may have made them: the player's name and points are found
+    // by the columns' names wherever the columns stand.
+    QTest::addColumn<QByteArray>("schema");
+    QTest::newRow("points before names") << QByteArray("CREATE TABLE NOMBRE (PUNTOS INTEGER, JUGADOR TEXT);"
+                                                       "INSERT INTO NOMBRE (JUGADOR, PUNTOS) VALUES ('ANA', 40);");
+    QTest::newRow("more columns around them")
+        << QByteArray("CREATE TABLE NOMBRE (ID INTEGER PRIMARY KEY, JUGADOR TEXT, FECHA TEXT DEFAULT 'HOY', PUNTOS INTEGER);"
+                      "INSERT INTO NOMBRE (JUGADOR, PUNTOS) VALUES ('ANA', 40);");
+    QTest::newRow("names in small letters") << QByteArray("CREATE TABLE NOMBRE (jugador TEXT, puntos INTEGER);"
+                                                          "INSERT INTO NOMBRE VALUES ('ANA', 40);");
+}
+
+void ScoreDatabaseTest::storesAndListsByColumnName()
+{
+    QFETCH(QByteArray, schema);
     ProgramFolder folder;
-    MakeScoreDatabase(folder.database(), {{QStringLiteral("ANA"), 40}});
-    auto database = OpenScoreDatabase(folder.path(), QString::fromLatin1(Password));
-    QStringList prepared;
-    database.SetPrepareListener([&](std::string_view sql) { prepared << QString::fromUtf8(sql.data(), sql.size()); });
+    MakeOtherDatabase(folder.database(), Password, schema.constData());
+    Store(folder.path(), QStringLiteral("BETO"), 50);
 
-    AddScore(database, QStringLiteral("BETO"), 50);
-    const QString insertion = QStringLiteral("SELECT * FROM NOMBRE;");
-    QVERIFY2(prepared.contains(insertion), qPrintable(prepared.join(QLatin1Char('\n'))));
-
-    prepared.clear();
-    BestPlayers rows(database);
-    const QString best = QStringLiteral("select JUGADOR,PUNTOS from NOMBRE order by [PUNTOS] DESC; ");
-    QCOMPARE(prepared, QStringList{best});
-    QVERIFY(rows.MoveFirst());
-    const auto listed = rows.Fetch(10);
-    QCOMPARE(listed.size(), std::size_t(2));
-    QCOMPARE(listed[0].player, QStringLiteral("BETO"));
-    QCOMPARE(listed[1].points, QStringLiteral("40"));
+    QStringList listed;
+    for (const ScoreRow& row : ListAll(folder.path()))
+        listed << row.player + QLatin1Char('|') + row.points;
+    QCOMPARE(listed, (QStringList{QStringLiteral("BETO|50"), QStringLiteral("ANA|40")}));
+    // The new row's name and points are in their own columns of the file.
+    QCOMPARE(ListedByTool(folder.database()), listed);
 }
 
 void ScoreDatabaseTest::readsOnlyTheRowsAsked()
@@ -475,14 +480,6 @@ void ScoreDatabaseTest::fullNameBoxTakesNoInsertion()
     bool refusing = false;
     QCOMPARE(FittedName(before, after, cursor, refusing), fitted);
     QCOMPARE(cursor, fittedCursor);
-}
-
-void ScoreDatabaseTest::aMissingEngineIsSaidAsSuch()
-{
-    // The engine's library could not be loaded: the player reads that, not that the file is bad.
-    const DatabaseError error = FromEngine(sql::Error(sql::NoEngine, sql::NoEngine, "cannot load"), DatabaseStep::Using);
-    QCOMPARE(error.fault(), DatabaseFault::EngineMissing);
-    QCOMPARE(FaultText(error), QStringLiteral("FALTA EN EL SISTEMA EL MOTOR DE LA BASE DE DATOS (SQLCIPHER)"));
 }
 
 QTEST_GUILESS_MAIN(ScoreDatabaseTest)

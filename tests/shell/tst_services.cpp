@@ -1,13 +1,18 @@
-// The small services: program folder, settings, chance, message box text, farewell, the design's colours.
+// The small services: program folder, settings, chance, message boxes as the player sees them,
+// farewell, disabled controls.
 #include "Chance.h"
 #include "DesignPalette.h"
 #include "MenuCommands.h"
 #include "MessageBox.h"
+#include "ModalWindows.h"
 #include "ProgramFile.h"
 #include "Settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +31,8 @@ private slots:
     void randomNumbersStayBelowOne();
     void nearbySeedsGiveUnrelatedPicks();
     void boxTextBreaksAtCrAndCrLf();
+    void eachKindOfBoxShowsItsIcon_data();
+    void eachKindOfBoxShowsItsIcon();
     void farewellTextByteForByte_data();
     void farewellTextByteForByte();
     void disabledControlsLookGreyedOut_data();
@@ -121,6 +128,62 @@ void ServicesTest::boxTextBreaksAtCrAndCrLf()
     // A screen reader is given the lines in one: blank lines and indents are only for the eye.
     QCOMPARE(SpokenBoxText(QStringLiteral("UNO :  1\r\r      DOS :  2")), QStringLiteral("UNO :  1 DOS :  2"));
     QCOMPARE(SpokenBoxText(QStringLiteral("UNO ...\r\nLLAME AL 555")), QStringLiteral("UNO ... LLAME AL 555"));
+}
+
+void ServicesTest::eachKindOfBoxShowsItsIcon_data()
+{
+    // The boxes of the game, as it shows them.
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<bool>("onTop");
+    QTest::newRow("missing or failing database: error") << int(vbCritical) << int(QMessageBox::Critical) << false;
+    QTest::newRow("time-out: warning") << int(vbExclamation) << int(QMessageBox::Warning) << false;
+    QTest::newRow("score and stored name: information") << int(vbInformation) << int(QMessageBox::Information) << false;
+    QTest::newRow("farewell: information, above every program") << int(vbInformation + vbSystemModal)
+                                                                << int(QMessageBox::Information) << true;
+}
+
+// The real box, as it is on screen: its icon, whether it stays above the windows of other
+// programs, its one OK button, and that it waits for the player over every window of the game.
+void ServicesTest::eachKindOfBoxShowsItsIcon()
+{
+    QFETCH(int, flags);
+    QFETCH(int, icon);
+    QFETCH(bool, onTop);
+    QMessageBox* shown = nullptr;
+    QMessageBox::Icon seenIcon = QMessageBox::NoIcon;
+    bool iconDrawn = false;
+    Qt::WindowFlags seenFlags;
+    Qt::WindowModality modality = Qt::NonModal;
+    QStringList buttons;
+    QString title;
+    QString text;
+    test::WhenShown([&](QDialog& window) {
+        shown = qobject_cast<QMessageBox*>(&window);
+        if (shown) {
+            seenIcon = shown->icon();
+            const auto* picture = shown->findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+            iconDrawn = picture && picture->isVisible() && !picture->pixmap().isNull();
+            seenFlags = shown->windowFlags();
+            modality = shown->windowModality();
+            for (QAbstractButton* button : shown->buttons())
+                buttons << button->text();
+            title = shown->windowTitle();
+            text = shown->text();
+        }
+        window.done(0);
+    });
+    test::Watchdog watchdog;
+    MessageBoxes().MsgBox(QStringLiteral("UNO\rDOS"), flags, QStringLiteral("TITULO"));
+    QVERIFY(!watchdog.fired);
+    QVERIFY(shown);
+    QCOMPARE(int(seenIcon), icon);
+    QVERIFY(iconDrawn);
+    QCOMPARE(seenFlags.testFlag(Qt::WindowStaysOnTopHint), onTop);
+    QCOMPARE(modality, Qt::ApplicationModal);
+    QCOMPARE(buttons, QStringList{QStringLiteral("OK")});
+    QCOMPARE(title, QStringLiteral("TITULO"));
+    QCOMPARE(text, QStringLiteral("UNO\nDOS"));
 }
 
 void ServicesTest::farewellTextByteForByte_data()
