@@ -4,6 +4,7 @@
 #include "Sql.h"
 #include "SqlCipher.h"
 #include "SystemFailure.h"
+#include "TempName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +20,8 @@
 namespace virel::scoredb {
 
 namespace {
+
+constexpr std::string_view JournalSuffix = "-journal";
 
 unsigned char RandomByte()
 {
@@ -37,7 +40,7 @@ public:
     ~Scratch()
     {
         ::unlink(path_.c_str());
-        ::unlink((path_ + "-journal").c_str());
+        ::unlink((path_ + std::string(JournalSuffix)).c_str());
     }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
@@ -54,6 +57,19 @@ void SyncFolder(const std::string& folder)
     const FileDescriptor entries(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (entries.get() >= 0)
         ::fsync(entries.get());
+}
+
+bool IsScoreFileOnTheWay(std::string_view name, std::string_view fileName)
+{
+    if (name == fileName)
+        return true;
+    if (!name.starts_with(fileName))
+        return false;
+    name.remove_prefix(fileName.size());
+    if (name.ends_with(JournalSuffix))
+        name.remove_suffix(JournalSuffix.size());
+    // The scratch file is named after the score file, a dot and a fill of its own.
+    return name.starts_with('.') && IsTempNameFill(name.substr(1));
 }
 
 QByteArray NewDatabasePassword()
@@ -76,7 +92,7 @@ bool CreateScoreDatabaseFile(const QString& path, const QByteArray& password)
     if (QFileInfo::exists(path))
         return false;
 
-    std::string scratchName = target + ".XXXXXX";
+    std::string scratchName = target + '.' + std::string(TempNameFill);
     const FileDescriptor made(::mkstemp(scratchName.data()));
     if (made.get() < 0)
         Fail("cannot create " + scratchName);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <string>
+#include <string_view>
 
 namespace virel::scoredb {
 
@@ -15,6 +16,10 @@ QByteArray NewDatabasePassword();
 // file of that name is never replaced. Returns false when one was there already.
 // Throws std::runtime_error.
 bool CreateScoreDatabaseFile(const QString& path, const QByteArray& password);
+
+// Whether `name` is a file that making the score file `fileName` leaves in its folder when the
+// making is cut short: the file itself, or the scratch file it is made in, or that one's journal.
+bool IsScoreFileOnTheWay(std::string_view name, std::string_view fileName);
 
 // Makes a new or renamed entry of `folder` survive a power cut; best effort.
 void SyncFolder(const std::string& folder);

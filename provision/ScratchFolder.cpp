@@ -1,6 +1,10 @@
 #include "ScratchFolder.h"
 
+#include "ScoreDatabase.h"
+#include "ScoreFileMaker.h"
+#include "Settings.h"
 #include "SystemFailure.h"
+#include "TempName.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +13,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 #include <sys/file.h>
 #include <sys/stat.h>
 
@@ -18,6 +24,12 @@ namespace virel {
 namespace {
 
 constexpr std::string_view Prefix = ".virel-new-";
+
+// A name that mkdtemp gave, and no one else's folder that merely begins like one.
+bool IsScratchName(std::string_view name)
+{
+    return name.starts_with(Prefix) && IsTempNameFill(name.substr(Prefix.size()));
+}
 
 FileDescriptor OpenFolder(int at, const char* name)
 {
@@ -29,15 +41,48 @@ void RemoveFolder(const std::string& path)
     QDir(QFile::decodeName(path.c_str())).removeRecursively();
 }
 
-// One that an older start made under a strict umask may hold no mode even for its owner.
-FileDescriptor OpenLeftFolder(int parent, const char* name)
+// A folder of `parent` opened to be looked into. One that an older start made under a strict umask
+// may hold no mode even for its owner: it is given one, and `before` keeps the mode it had.
+FileDescriptor OpenLeftFolder(int parent, const char* name, std::optional<mode_t>& before)
 {
     FileDescriptor folder = OpenFolder(parent, name);
     struct stat info {};
     if (folder.get() < 0 && errno == EACCES && ::fstatat(parent, name, &info, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && ::fchmodat(parent, name, S_IRWXU, 0) == 0)
+        && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && ::fchmodat(parent, name, S_IRWXU, 0) == 0) {
         folder = OpenFolder(parent, name);
+        before = info.st_mode & 07777;
+    }
     return folder;
+}
+
+// The files in `folder`, when each is one that a killed first start leaves there: its settings
+// file and the score file, whole or half-made, plain files of the player's. Nothing when anything
+// else is there.
+std::optional<std::vector<std::string>> LeftFiles(int folder)
+{
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    const std::unique_ptr<DIR, int (*)(DIR*)> entries(copy < 0 ? nullptr : ::fdopendir(copy), &::closedir);
+    if (!entries) {
+        if (copy >= 0)
+            ::close(copy);
+        return std::nullopt;
+    }
+    std::vector<std::string> files;
+    errno = 0;
+    while (const dirent* entry = ::readdir(entries.get())) {
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat info {};
+        if ((name != SettingsFileName && !scoredb::IsScoreFileOnTheWay(name, ScoreDatabaseFileName))
+            || ::fstatat(folder, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::geteuid())
+            return std::nullopt;
+        files.emplace_back(name);
+    }
+    if (errno != 0)
+        return std::nullopt;
+    return files;
 }
 
 // A new folder that cannot be used goes at once, while it is still empty.
@@ -56,7 +101,7 @@ ScratchFolder::ScratchFolder(const std::string& parent)
     // A later start may take a folder for a left one in the moment between its making and its
     // lock; its lock then ends with the folder gone, and a new one is made.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        std::string name = parent + '/' + std::string(Prefix) + "XXXXXX";
+        std::string name = parent + '/' + std::string(Prefix) + std::string(TempNameFill);
         if (!::mkdtemp(name.data()))
             Fail("cannot make a folder in " + parent);
         // The umask cuts mkdtemp's mode: a strict one would leave a folder that no start could
@@ -97,10 +142,12 @@ void RemoveLeftScratchFolders(const std::string& parent)
     const std::unique_ptr<DIR, int (*)(DIR*)> entries(::opendir(parent.c_str()), &::closedir);
     if (!entries)
         return;
+    const int folders = ::dirfd(entries.get());
     while (const dirent* entry = ::readdir(entries.get())) {
-        if (!std::string_view(entry->d_name).starts_with(Prefix))
+        if (!IsScratchName(entry->d_name))
             continue;
-        const FileDescriptor folder = OpenLeftFolder(::dirfd(entries.get()), entry->d_name);
+        std::optional<mode_t> before;
+        const FileDescriptor folder = OpenLeftFolder(folders, entry->d_name, before);
         struct stat info {};
         if (folder.get() < 0 || ::fstat(folder.get(), &info) != 0 || info.st_uid != ::geteuid())
             continue;
@@ -110,10 +157,20 @@ void RemoveLeftScratchFolders(const std::string& parent)
         // The name must still be that folder: a start that has just renamed its folder into place
         // has let go of the lock.
         struct stat named {};
-        if (::fstatat(::dirfd(entries.get()), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0
-            || named.st_dev != info.st_dev || named.st_ino != info.st_ino)
+        if (::fstatat(folders, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != info.st_dev
+            || named.st_ino != info.st_ino)
             continue;
-        RemoveFolder(parent + '/' + entry->d_name);
+        const std::optional<std::vector<std::string>> files = LeftFiles(folder.get());
+        if (!files) {
+            // Not what a first start leaves: as it was found.
+            if (before)
+                ::fchmod(folder.get(), *before);
+            continue;
+        }
+        // Only what was looked at goes; a folder that has gained anything since stays.
+        for (const std::string& file : *files)
+            ::unlinkat(folder.get(), file.c_str(), 0);
+        ::unlinkat(folders, entry->d_name, AT_REMOVEDIR);
     }
 }
 

@@ -28,7 +28,8 @@ private:
 };
 
 // Removes from `parent` the scratch folders of the player that killed first starts left, with the
-// password and the half-made database in them. One that a running start holds is left alone.
+// password and the half-made database in them. One that a running start holds is left alone, and
+// so is any folder that the scratch pattern did not name or that holds anything else.
 void RemoveLeftScratchFolders(const std::string& parent);
 
 } // namespace virel

@@ -135,6 +135,8 @@ private slots:
     void withNoHomeAtAllTheGamePlaysAndTheScoreWindowsSaySo();
     void aScratchFolderLeftByAKilledFirstStartIsRemoved_data();
     void aScratchFolderLeftByAKilledFirstStartIsRemoved();
+    void aFolderOfThePlayersOwnIsNeverSweptAway_data();
+    void aFolderOfThePlayersOwnIsNeverSweptAway();
     void theScratchFolderOfAStartStillRunningIsLeftAlone();
     void twoFirstStartsAtOnceEndWithOneFolder();
 };
@@ -558,6 +560,36 @@ void LayoutTest::aScratchFolderLeftByAKilledFirstStartIsRemoved()
     const StartFiles start = PrepareStart(tree.layout());
     QVERIFY(!start.settings.DatabasePassword.isEmpty());
     QCOMPARE(FolderEntries(tree.dataHome), QStringList{QStringLiteral("virel")});
+}
+
+void LayoutTest::aFolderOfThePlayersOwnIsNeverSweptAway_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("files"); // "name=contents"
+    QTest::newRow("named like a scratch folder") << ".virel-new-mine" << QStringList{QStringLiteral("notas.txt=mis notas")};
+    QTest::newRow("named like a scratch folder, with a copy of the player's settings")
+        << ".virel-new-mine" << QStringList{QStringLiteral("VIREL.ini=DatabasePassword=MIPROPIACL")};
+    QTest::newRow("with the scratch pattern and a file of the player's")
+        << ".virel-new-Ab12Cd" << QStringList{QStringLiteral("VIREL.ini=DatabasePassword=MIPROPIACL"), QStringLiteral("notas.txt=mis notas")};
+}
+
+// Only what a killed first start leaves is removed: the player's own files stay, whatever the
+// folder that holds them is called.
+void LayoutTest::aFolderOfThePlayersOwnIsNeverSweptAway()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, files);
+    Installed tree;
+    const QString theirs = tree.dataHome + QLatin1Char('/') + name;
+    for (const QString& file : files) {
+        QVERIFY(QDir().mkpath(theirs));
+        WriteFile(theirs + QLatin1Char('/') + file.section(QLatin1Char('='), 0, 0), file.section(QLatin1Char('='), 1, -1).toUtf8());
+    }
+    PrepareStart(tree.layout());
+    PrepareStart(tree.layout());
+    QCOMPARE(FolderEntries(tree.dataHome), (QStringList{name, QStringLiteral("virel")}));
+    for (const QString& file : files)
+        QCOMPARE(FileBytes(theirs + QLatin1Char('/') + file.section(QLatin1Char('='), 0, 0)), file.section(QLatin1Char('='), 1, -1).toUtf8());
 }
 
 void LayoutTest::theScratchFolderOfAStartStillRunningIsLeftAlone()
