@@ -2,6 +2,7 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <vector>
 
 namespace virel {
@@ -46,6 +47,20 @@ bool AlwaysRemoved(char32_t c)
     }
 }
 
+// Neither white space nor a format character, yet drawn as nothing: a name of them shows as an
+// empty row, so they are blanks.
+bool DrawsNothing(char32_t c)
+{
+    constexpr char32_t BraillePatternBlank = 0x2800;
+    constexpr char32_t MusicalSymbolNullNotehead = 0x1D159;
+    return c == BraillePatternBlank || c == MusicalSymbolNullNotehead;
+}
+
+bool IsBlank(char32_t c)
+{
+    return QChar::isSpace(c) || DrawsNothing(c);
+}
+
 bool IsLetterOrMark(char32_t c)
 {
     return QChar::isLetter(c) || QChar::isMark(c);
@@ -54,7 +69,7 @@ bool IsLetterOrMark(char32_t c)
 // Something drawn on its own: a letter, digit, symbol or punctuation mark, or one Qt does not know yet.
 bool IsBase(char32_t c)
 {
-    if (QChar::isMark(c) || QChar::isSpace(c))
+    if (QChar::isMark(c) || IsBlank(c))
         return false;
     const QChar::Category category = QChar::category(c);
     return category != QChar::Other_Control && category != QChar::Other_Format && category != QChar::Other_Surrogate;
@@ -90,6 +105,18 @@ qsizetype CodePointCount(const QString& text)
             ++count;
     }
     return count;
+}
+
+// `text` without the blanks around it.
+QString WithoutOuterBlanks(const QString& text)
+{
+    const std::vector<CodePoint> points = CodePoints(text);
+    const auto blank = [](const CodePoint& point) { return IsBlank(point.value); };
+    const auto first = std::find_if_not(points.begin(), points.end(), blank);
+    if (first == points.end())
+        return {};
+    const auto last = std::find_if_not(points.rbegin(), points.rend(), blank);
+    return text.mid(first->at, last->at + last->units - first->at);
 }
 
 // Whether the joiner, selector or tag at `index` shapes what is seen; any other character stays.
@@ -188,8 +215,7 @@ QString WithoutInvisible(const QString& text, int* cursor)
 
 QString NameToStore(const QString& typed)
 {
-    // trimmed() takes every Unicode white space for a blank.
-    const QString name = FirstCharacters(WithoutInvisible(typed).trimmed()).trimmed();
+    const QString name = WithoutOuterBlanks(FirstCharacters(WithoutOuterBlanks(WithoutInvisible(typed))));
     if (CharacterCount(name) < NameMinLength)
         return QString::fromLatin1(DefaultPlayerName);
     return name;

@@ -31,8 +31,9 @@ QString FirstCharacters(const QString& text);
 QString WithoutInvisible(const QString& text, int* cursor = nullptr);
 
 // The name to store for what was typed: without invisible characters and without its leading
-// and trailing blanks (every Unicode white space), when that leaves at least four characters;
-// otherwise the default name. Inner blanks stay and count; letters keep their case.
+// and trailing blanks (every Unicode white space, and the characters drawn as nothing, such as the
+// blank Braille pattern), when that leaves at least four characters; otherwise the default name.
+// Inner blanks stay and count; letters keep their case.
 QString NameToStore(const QString& typed);
 
 } // namespace virel

@@ -431,6 +431,12 @@ void ScoreDatabaseTest::invisibleCharactersLeaveTheName_data()
     QTest::newRow("tag characters alone") << QStringLiteral("\U000E0041\U000E0042\U000E0043\U000E0044\U000E0045") << "MARVENT";
     QTest::newRow("three letters between wide blanks") << QStringLiteral("\u3000ANA\u2009\u202F") << "MARVENT";
     QTest::newRow("inner no-break space counts") << QStringLiteral("\u00A0AN\u00A0A\u00A0") << QStringLiteral("AN\u00A0A");
+    QTest::newRow("four blank Braille patterns") << QString(4, QChar(0x2800)) << "MARVENT";
+    QTest::newRow("four null noteheads") << QStringLiteral("\U0001D159").repeated(4) << "MARVENT";
+    QTest::newRow("drawn-as-nothing and hair spaces mixed")
+        << QStringLiteral("\u2800\uFE0F\u200A\U0001D159\uFE0F\u200A\u2800\uFE0F\u200D\u2800\uFE0F") << "MARVENT";
+    QTest::newRow("three letters between blank Braille patterns") << QStringLiteral("\u2800ANA\U0001D159\u2800") << "MARVENT";
+    QTest::newRow("an inner blank Braille pattern counts") << QStringLiteral("\u2800AN\u2800A\u2800") << QStringLiteral("AN\u2800A");
     QTest::newRow("line separator") << QStringLiteral("ANA\u2028MARIA") << "ANAMARIA";
     QTest::newRow("next line") << QStringLiteral("ANA\u0085MARIA") << "ANAMARIA";
     QTest::newRow("paragraph separator") << QStringLiteral("\u2029ANA MARIA") << "ANA MARIA";
