@@ -1,11 +1,12 @@
 # Debian's hardening flags (stack protector, fortified functions, format checks, read-only
-# relocations) for everything the build compiles and links, so that what the tests run is what
+# relocations resolved at start, so that the whole table is read-only: bindnow) for everything the build compiles and links, so that what the tests run is what
 # the package ships. The build type keeps choosing optimisation and debug information.
 find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
 function(virel_debian_flags variable flag)
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env "DEB_${flag}_STRIP=-g -O2" ${DPKG_BUILDFLAGS} --get ${flag}
+    COMMAND ${CMAKE_COMMAND} -E env "DEB_${flag}_STRIP=-g -O2" "DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow"
+      ${DPKG_BUILDFLAGS} --get ${flag}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     OUTPUT_VARIABLE flags
     OUTPUT_STRIP_TRAILING_WHITESPACE

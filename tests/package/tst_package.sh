@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Debian package as a player gets it: built from this build tree, unpacked, and checked file
-# by file, by the desktop's validators and by lintian, with the dependencies it declares.
+# The Debian package as a player gets it: built from this build tree by a builder whose umask
+# lets nobody else read (077), unpacked, and checked file by file, by the desktop's validators and
+# by lintian, with the dependencies it declares; and its debug symbols package beside it.
 # usage: tst_package.sh <CPackConfig.cmake of the build> <folder for the package>
 set -euo pipefail
 config=$1
@@ -12,10 +13,20 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 arch=$(dpkg --print-architecture)
 rm -rf "$out"
-cpack -G DEB --config "$config" -B "$out" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
+(umask 077 && cpack -G DEB --config "$config" -B "$out") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 deb=$out/virel_1.0.0_${arch}.deb
-[ -f "$deb" ] || { ls "$out"; echo "FAIL: no virel_1.0.0_${arch}.deb"; exit 1; }
-echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
+ddeb=$out/virel-dbgsym_1.0.0_${arch}.ddeb
+for f in "$deb" "$ddeb"; do
+  [ -f "$f" ] || { ls "$out"; echo "FAIL: no $(basename "$f")"; exit 1; }
+  echo "package: $(basename "$f"), $(stat -c %s "$f") bytes"
+done
+
+# Whatever the builder's umask, every folder is 0755 and every file 0644 or, a program, 0755,
+# owned by root, so that a player who is not root reads them once installed.
+for f in "$deb" "$ddeb"; do
+  dpkg-deb -c "$f" | awk '$2 != "root/root" || ($1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx)$/)' >"$work/odd"
+  [ -s "$work/odd" ] && { fail "$(basename "$f") has entries of other modes or owners:"; head "$work/odd"; }
+done
 
 # The control fields.
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -79,6 +90,10 @@ grep -Eq '\.(symtab|debug_info)' <<<"$(readelf -SW "$program")" && fail "usr/gam
 # executable (the compiler gives none of the first by default).
 grep -q '__stack_chk_fail' <<<"$(readelf --dyn-syms -W "$program")" || fail "usr/games/virel has no stack protector"
 grep -q 'GNU_RELRO' <<<"$(readelf -lW "$program")" || fail "usr/games/virel has no read-only relocations"
+# Full RELRO: every relocation resolved at start, so the whole table can be made read-only.
+grep -Eq '\(FLAGS\).*\bNOW\b|\(FLAGS_1\).*\bNOW\b|BIND_NOW' <<<"$(readelf -dW "$program")" \
+  || fail "usr/games/virel does not bind now"
+grep -q '\.comment' <<<"$(readelf -SW "$program")" && fail "usr/games/virel has a .comment"
 grep -q 'Type:.*DYN' <<<"$(readelf -hW "$program")" || fail "usr/games/virel is not position-independent"
 while read -r file; do
   [ "$file" = usr/games/virel ] || [ "$(mode "$file")" = 644 ] || fail "$file has mode $(mode "$file")"
@@ -145,9 +160,29 @@ for part in "<id>$id</id>" "<launchable type=\"desktop-id\">$id.desktop</launcha
   grep -qF "$part" "$metainfo" || fail "the metadata lacks $part"
 done
 
+# The debug symbols package: the program's debug information under its build id, which a crash
+# report's address turns back into the function and the source line.
+build_id=$(readelf -nW "$program" | sed -n 's/.*Build ID: *\([0-9a-f]*\)$/\1/p')
+[ -n "$build_id" ] || fail "usr/games/virel has no build id"
+[ "$(dpkg-deb -f "$ddeb" Package)" = virel-dbgsym ] || fail "the debug package is '$(dpkg-deb -f "$ddeb" Package)'"
+[ "$(dpkg-deb -f "$ddeb" Depends)" = "virel (= 1.0.0)" ] || fail "the debug package depends on '$(dpkg-deb -f "$ddeb" Depends)'"
+[ "$(dpkg-deb -f "$ddeb" Build-Ids)" = "$build_id" ] || fail "the debug package is for '$(dpkg-deb -f "$ddeb" Build-Ids)', not $build_id"
+symbols=$work/dbgsym
+dpkg-deb -x "$ddeb" "$symbols"
+debug=$symbols/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
+if [ -f "$debug" ]; then
+  [ "$(readelf -nW "$debug" | sed -n 's/.*Build ID: *\([0-9a-f]*\)$/\1/p')" = "$build_id" ] || fail "the debug file has another build id"
+  main=$(nm "$debug" | awk '$3 == "main" { print $1 }')
+  where=$(addr2line -f -e "$debug" "0x${main:-0}")
+  grep -q 'app/main\.cpp:[0-9]' <<<"$where" || fail "main's address in the program gives '$where', not app/main.cpp"
+  grep -q "$(basename "$debug")" <<<"$(readelf -p .gnu_debuglink "$program" 2>&1)" || fail "usr/games/virel does not link its debug file"
+else
+  fail "the debug package has no usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug"
+fi
+
 echo "--- lintian"
 status=0
-lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --fail-on error,warning "$deb" "$ddeb" >"$work/lintian.log" 2>&1 || status=$?
 grep -v 'running with root privileges' "$work/lintian.log" || true
 [ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
 
