@@ -12,12 +12,13 @@ game=(
   fonts-dejavu-core
 )
 # The tests and benches: private X displays and a window manager, the accessibility bus and a
-# screen reader, a private sound server, the score file's own tool, and the package's checkers.
+# screen reader, a private sound server, the score file's own tool, the package's checkers, and git
+# for the source tarball.
 test=(
   sqlcipher
   xvfb xauth imagemagick openbox x11-utils xdotool
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 orca speech-dispatcher
-  lintian desktop-file-utils appstream
+  lintian desktop-file-utils appstream git
   pulseaudio pulseaudio-utils
 )
 case "${1:-}" in
