@@ -3,20 +3,21 @@
 #   setup.sh game   building and running the game
 #   setup.sh test   that, and the tests, the benches and the package checks besides
 set -euo pipefail
-# Building the game and running it: compiler, Qt, SDL2 sound, SQLCipher scores, a font to draw
-# its texts, and dpkg-buildflags for the hardening flags every build uses.
+# Building the game and running it: compiler, Qt, SDL2 sound, SQLCipher scores, the X11 client
+# library that tells the window manager the windows stay put, a font to draw its texts, and
+# dpkg-buildflags for the hardening flags every build uses.
 game=(
   build-essential cmake pkg-config dpkg-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libxcb1-dev
   libsdl2-dev libsqlcipher-dev
   fonts-dejavu-core
 )
-# The tests and benches: private X displays and a window manager, the accessibility bus and a
-# screen reader, a private sound server, the score file's own tool, the package's checkers, and git
-# for the source tarball.
+# The tests and benches: private X displays and three window managers, the accessibility bus and
+# a screen reader, a private sound server, the score file's own tool, the package's checkers, and
+# git for the source tarball.
 test=(
   sqlcipher
-  xvfb xauth imagemagick openbox x11-utils xdotool
+  xvfb xauth imagemagick openbox xfwm4 fluxbox x11-utils xdotool
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 orca speech-dispatcher
   lintian desktop-file-utils appstream git
   pulseaudio pulseaudio-utils

@@ -1,6 +1,7 @@
 #include "MessageBox.h"
 
 #include "DesignPalette.h"
+#include "WindowPlace.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -46,6 +47,7 @@ void ShowMessageBox(const QString& prompt, int flags, const QString& title, QWid
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
+    KeepCentred(box);
     if (flags & vbSystemModal)
         box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.exec();

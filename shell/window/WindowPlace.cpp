@@ -1,5 +1,7 @@
 #include "WindowPlace.h"
 
+#include "NotMovable.h"
+
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
@@ -92,6 +94,7 @@ private:
 
 void KeepCentred(QWidget& window)
 {
+    TellNotMovable(window);
     new Centred(window); // owned by the window
 }
 

@@ -4,7 +4,8 @@ class QWidget;
 
 namespace virel {
 
-// The window opens centred on its screen and the player cannot move it: a move is put back.
+// The window opens centred on its screen and the player cannot move it: the window manager is
+// told so, and a move that one makes all the same is put back.
 void KeepCentred(QWidget& window);
 
 } // namespace virel
