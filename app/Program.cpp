@@ -25,8 +25,9 @@ Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFil
     QCoreApplication::setApplicationName(QStringLiteral(VIREL_WINDOW_CLASS));
     UseDesignStyle();
     fonts_.join();
-    window_ = std::make_unique<MemoryWindow>(MemoryServices{timers_, dialogs_, edges_.cues(files_.atStart().layout.cueFolder), timeOfDay_,
-                                                                 edges_.randomness(), files_.atStart().settings});
+    window_ = std::make_unique<MemoryWindow>(
+        MemoryServices{timers_, edges_.cues(files_.atStart().layout.cueFolder), timeOfDay_, edges_.randomness()}, dialogs_,
+        files_.atStart().settings);
 }
 
 namespace {

@@ -1,16 +1,18 @@
-// The two ways a game ends: the score after a wrong press, and the stop that offers a new game.
+// The stop of a game, once the window has told the player how it ended.
 #include "Memory.h"
 
 namespace virel {
 
-void MEMORY::GAMEFIN()
+void MEMORY::EndGame(const GameEnd& end)
 {
-    const QString prompt = QStringLiteral("TU PUNTAJE ES DE ") + QString::number(Score);
-    services_.dialogs.MsgBox(prompt, vbInformation, QStringLiteral("JUEGO TERMINADO"));
-    if (Score <= 30)
+    if (end.way == GameEnd::Way::TimeOut) {
+        StopGame();
         return;
-    services_.cues.PlayCue(QStringLiteral("APLAUSO.wav"));
-    services_.dialogs.ShowNameEntry(Score);
+    }
+    // A wrong press stops the game without a word of time, and ends as every press does.
+    BeepYesNo = False;
+    StopGame();
+    Timer2.setEnabled(true);
 }
 
 void MEMORY::StopGame()
@@ -18,8 +20,6 @@ void MEMORY::StopGame()
     GAMEOVER = True;
     Entry.clear();
     Answer.clear();
-    if (BeepYesNo != False)
-        services_.dialogs.MsgBox(QStringLiteral("DEMASIADO TIEMPO PARA PENSAR  ..."), vbExclamation, QStringLiteral("FIN DEL JUEGO"));
     Timer1.setEnabled(false);
     Timer2.setEnabled(false);
     Timer3.setEnabled(false);

@@ -8,7 +8,7 @@
 
 namespace virel {
 
-void MEMORY::PadPress(int pad)
+Outcome MEMORY::PadPress(int pad)
 {
     Entry += PadNumber(pad).digit;
     Timer2.setEnabled(false);
@@ -20,38 +20,38 @@ void MEMORY::PadPress(int pad)
     }
     if (AddScore == True) {
         if (Entry != Answer.left(Entry.size())) {
-            GAMEFIN();
-            BeepYesNo = False;
-            StopGame();
-        } else {
-            BeepYesNo = True;
-            Timer2.setEnabled(true);
-            // The score stops at the top of its range; the game goes on.
-            if (Score < std::numeric_limits<Integer>::max())
-                Score = static_cast<Integer>(Score + 1);
-            ShowScore();
+            // The window tells the score, then has the game stopped (EndGame).
+            return GameEnd{GameEnd::Way::WrongPress, Score, false};
         }
+        BeepYesNo = True;
+        Timer2.setEnabled(true);
+        // The score stops at the top of its range; the game goes on.
+        if (Score < std::numeric_limits<Integer>::max())
+            Score = static_cast<Integer>(Score + 1);
+        ShowScore();
     }
     Timer2.setEnabled(true);
+    return std::nullopt;
 }
 
-void MEMORY::Form_KeyPress(const Integer& KeyAscii)
+Outcome MEMORY::Form_KeyPress(const Integer& KeyAscii)
 {
     // The keys are the pads' digits, "1" to "4".
     const int pad = KeyAscii - PadNumber(1).digit.unicode() + 1;
     if (pad < 1 || pad > static_cast<int>(Pads.size()))
-        return;
+        return std::nullopt;
     services_.cues.PlayCue(QString::fromLatin1(PadNumber(pad).cue));
     switch (pad) {
-    case 1: Lbl1_Click(); break;
-    case 2: Lbl2_Click(); break;
-    case 3: Lbl3_Click(); break;
-    default: Lbl4_Click(); break;
+    case 1: return Lbl1_Click();
+    case 2: return Lbl2_Click();
+    case 3: return Lbl3_Click();
+    default: return Lbl4_Click();
     }
 }
 
-void MEMORY::Timer2_Timer()
+Outcome MEMORY::Timer2_Timer()
 {
+    Outcome end;
     if (Entry.size() > Answer.size())
         Entry.truncate(Answer.size());
     if (LightsDone == True && GAMEOVER == False) {
@@ -63,12 +63,15 @@ void MEMORY::Timer2_Timer()
             Answer.clear();
             StartShow();
         } else {
-            StopGame();
+            // A time-out: the window says so when the last press was a correct one, then has
+            // the game stopped (EndGame).
+            end = GameEnd{GameEnd::Way::TimeOut, Score, BeepYesNo != False};
         }
     }
     Entry.clear();
     Answer.clear();
     Timer2.setEnabled(false);
+    return end;
 }
 
 } // namespace virel

@@ -1,7 +1,5 @@
 #include "Memory.h"
 
-#include "MenuCommands.h"
-
 #include <cstdint>
 
 namespace virel {
@@ -11,10 +9,20 @@ using namespace std::chrono_literals;
 MEMORY::MEMORY(const MemoryServices& services, MemoryView& view)
     : services_(services),
       view_(view),
+      // The lighting clock: lights the next pad of the sequence.
       Timer1(services_.timers, 200ms, [this] { Timer1_Timer(); }),
-      Timer2(services_.timers, 3000ms, [this] { Timer2_Timer(); }),
+      // The answer window: decides the round three seconds after the last press; a time-out is
+      // told by the view once the tick has run.
+      Timer2(services_.timers, 3000ms,
+             [this] {
+                 if (const Outcome end = Timer2_Timer())
+                     view_.GameEnded(*end);
+             }),
+      // The lit time: darkens the pad again.
       Timer3(services_.timers, 200ms, [this] { Timer3_Timer(); }),
+      // The watcher: ends the presentation and keeps the answer window open.
       Timer4(services_.timers, 1ms, [this] { Timer4_Timer(); }, true, Timer::Kind::Watcher),
+      // The presentation step: lets the lighting clock light the next pad.
       Timer6(services_.timers, 1ms, [this] { Timer6_Timer(); })
 {
 }
@@ -59,25 +67,6 @@ void MEMORY::StartShow()
 void MEMORY::ShowScore()
 {
     view_.SetScoreCaption(QString::number(Score));
-}
-
-void MEMORY::BUENOS_Click()
-{
-    virel::BUENOS_Click(services_.dialogs);
-}
-
-void MEMORY::ACERCA_Click()
-{
-    virel::ACERCA_Click(services_.dialogs);
-}
-
-void MEMORY::SALIR_Click()
-{
-    virel::SALIR_Click(services_.dialogs, services_.settings, [this] {
-        // Nothing may run once the program ends.
-        services_.timers.hold();
-        view_.EndProgram();
-    });
 }
 
 } // namespace virel

@@ -1,19 +1,22 @@
 #pragma once
 
+#include "GameEnd.h"
 #include "Pads.h"
 
 #include <QString>
 
 namespace virel {
 
-// What the game shows: the pads' back colours, the score box, the start command and the exit.
+// What the game shows: the pads' back colours, the score box and the start command, and the end
+// of a game that the answer timer decided.
 class MemoryView {
 public:
     virtual ~MemoryView() = default;
     virtual void SetPadColor(int pad, Rgb colour) = 0; // pad 1 to 4
     virtual void SetScoreCaption(const QString& caption) = 0;
     virtual void SetJugarEnabled(bool enabled) = 0;
-    virtual void EndProgram() = 0; // closes the main window and ends the program at once
+    // Called once the tick that ended the game has run; the view tells the player, then calls EndGame.
+    virtual void GameEnded(const GameEnd& end) = 0;
 };
 
 } // namespace virel

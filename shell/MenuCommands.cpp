@@ -2,16 +2,6 @@
 
 namespace virel {
 
-void BUENOS_Click(MenuWindows& windows)
-{
-    windows.ShowBestPlayers();
-}
-
-void ACERCA_Click(MenuWindows& windows)
-{
-    windows.ShowAbout();
-}
-
 QString FarewellText(const Settings& settings)
 {
     const QChar CR(13);

@@ -17,10 +17,7 @@ public:
     virtual void ShowAbout() = 0;
 };
 
-// The menu commands other than the start of a game: they act the same during a game.
-void BUENOS_Click(MenuWindows& windows);
-void ACERCA_Click(MenuWindows& windows);
-// Says goodbye, then closes the main window and ends the program.
+// Says goodbye, the same during a game, then closes the main window and ends the program.
 void SALIR_Click(Dialogs& dialogs, const Settings& settings, const std::function<void()>& endProgram);
 
 // Three lines broken by a single CR each.

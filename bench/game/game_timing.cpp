@@ -74,7 +74,7 @@ int main(int argc, char** argv)
     SystemTimeOfDay timeOfDay;
     MixedRandomness randomness;
     Settings settings;
-    MemoryWindow window(MemoryServices{timers, dialogs, cues, timeOfDay, randomness, settings});
+    MemoryWindow window(MemoryServices{timers, cues, timeOfDay, randomness}, dialogs, settings);
     window.show();
     MEMORY& game = window.memory();
 

@@ -3,6 +3,7 @@
 #include "Accessibility.h"
 #include "DesignLabel.h"
 #include "DesignPalette.h"
+#include "MenuCommands.h"
 #include "PadLabel.h"
 #include "Pictures.h"
 #include "ScoreBox.h"
@@ -16,11 +17,16 @@
 #include <QLayout>
 #include <QMenuBar>
 
+#include <functional>
+
 namespace virel {
 
-MemoryWindow::MemoryWindow(const MemoryServices& services, QWidget* parent)
+MemoryWindow::MemoryWindow(const MemoryServices& services, GameDialogs& dialogs, const Settings& settings, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                               | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      dialogs_(dialogs),
+      settings_(settings),
+      cues_(services.cues),
       timers_(services.timers),
       driver_(timers_, *this)
 {
@@ -50,13 +56,13 @@ void MemoryWindow::buildControls()
         pad->setAccessibleName(QString::fromLatin1(Pads[i].spokenName));
         pads_[i] = pad;
     }
-    using Handler = void (MEMORY::*)();
+    using Handler = Outcome (MEMORY::*)();
     const Handler clicks[] = {&MEMORY::Lbl1_Click, &MEMORY::Lbl2_Click, &MEMORY::Lbl3_Click, &MEMORY::Lbl4_Click};
     const Handler doubleClicks[] = {&MEMORY::Lbl1_DblClick, &MEMORY::Lbl2_DblClick, &MEMORY::Lbl3_DblClick,
                                     &MEMORY::Lbl4_DblClick};
     for (std::size_t i = 0; i < pads_.size(); ++i) {
-        connect(pads_[i], &PadLabel::Click, this, [this, handler = clicks[i]] { forward(handler); });
-        connect(pads_[i], &PadLabel::DblClick, this, [this, handler = doubleClicks[i]] { forward(handler); });
+        connect(pads_[i], &PadLabel::Click, this, [this, handler = clicks[i]] { Tell(((*memory_).*handler)()); });
+        connect(pads_[i], &PadLabel::DblClick, this, [this, handler = doubleClicks[i]] { Tell(((*memory_).*handler)()); });
     }
 
     // In the design's text colour, black, which reads over the bright sky whatever the desktop's theme.
@@ -72,20 +78,20 @@ void MemoryWindow::buildMenu()
     QMenu* OPC = menuBar()->addMenu(QStringLiteral("&OPCIONES"));
     // The menu opens in a window of its own, in the main window's colours.
     OPC->setAttribute(Qt::WA_WindowPropagation);
-    auto item = [&](const char* name, const QString& caption, const QKeySequence& shortcut, void (MEMORY::*handler)()) {
+    auto item = [&](const char* name, const QString& caption, const QKeySequence& shortcut, std::function<void()> handler) {
         QAction* action = OPC->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, [this, handler] { forward(handler); });
+        connect(action, &QAction::triggered, this, std::move(handler));
         return action;
     };
-    JUGAR = item("JUGAR", QStringLiteral("&JUGAR"), QKeySequence(Qt::Key_F2), &MEMORY::JUGAR_Click);
+    JUGAR = item("JUGAR", QStringLiteral("&JUGAR"), QKeySequence(Qt::Key_F2), [this] { memory_->JUGAR_Click(); });
     OPC->addSeparator()->setObjectName(QStringLiteral("NADA2"));
-    item("BUENOS", QStringLiteral("LOS &MEJORES"), QKeySequence(Qt::Key_F3), &MEMORY::BUENOS_Click);
+    item("BUENOS", QStringLiteral("LOS &MEJORES"), QKeySequence(Qt::Key_F3), [this] { BUENOS_Click(); });
     OPC->addSeparator()->setObjectName(QStringLiteral("NADA"));
-    item("ACERCA", QStringLiteral("ACERCA DE ..."), QKeySequence(Qt::CTRL | Qt::Key_A), &MEMORY::ACERCA_Click);
-    item("SALIR", QStringLiteral("&SALIR"), QKeySequence(Qt::CTRL | Qt::Key_X), &MEMORY::SALIR_Click);
+    item("ACERCA", QStringLiteral("ACERCA DE ..."), QKeySequence(Qt::CTRL | Qt::Key_A), [this] { ACERCA_Click(); });
+    item("SALIR", QStringLiteral("&SALIR"), QKeySequence(Qt::CTRL | Qt::Key_X), [this] { SALIR_Click(); });
 
     // F10 opens the menu with its first command that can be chosen, as it does on the desktops.
     auto* openMenu = new QAction(this);
@@ -104,9 +110,22 @@ void MemoryWindow::buildMenu()
     });
 }
 
-void MemoryWindow::forward(void (MEMORY::*handler)())
+void MemoryWindow::BUENOS_Click()
 {
-    ((*memory_).*handler)();
+    dialogs_.ShowBestPlayers();
+}
+
+void MemoryWindow::ACERCA_Click()
+{
+    dialogs_.ShowAbout();
+}
+
+void MemoryWindow::SALIR_Click()
+{
+    virel::SALIR_Click(dialogs_, settings_, [this] {
+        close();
+        QCoreApplication::quit();
+    });
 }
 
 QAction& MemoryWindow::action(const QString& name) const
@@ -123,12 +142,13 @@ void MemoryWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     const Integer KeyAscii = static_cast<Integer>(text.at(0).unicode());
-    memory_->Form_KeyPress(KeyAscii);
+    Tell(memory_->Form_KeyPress(KeyAscii));
 }
 
 void MemoryWindow::closeEvent(QCloseEvent* event)
 {
-    // Closing the main window ends the program at once: no tick may run on the way out.
+    // Closing the main window, or the farewell, ends the program at once: no tick may run on the
+    // way out.
     if (!closed_) {
         closed_ = true;
         timers_.hold();
@@ -149,12 +169,6 @@ void MemoryWindow::SetScoreCaption(const QString& caption)
 void MemoryWindow::SetJugarEnabled(bool enabled)
 {
     JUGAR->setEnabled(enabled);
-}
-
-void MemoryWindow::EndProgram()
-{
-    close();
-    QCoreApplication::quit();
 }
 
 } // namespace virel

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "GameDialogs.h"
 #include "Memory.h"
 #include "MemoryView.h"
 #include "ScoreBox.h"
+#include "Settings.h"
 #include "TimerDriver.h"
 
 #include <QMainWindow>
@@ -16,11 +18,13 @@ namespace virel {
 class PadLabel;
 
 // The main window: four pads over the sky, the digits, the score box and the menu. It shows
-// what the game sets and forwards clicks, keys and menu commands to it.
+// what the game sets, forwards clicks, keys and the start command to it, tells the player how a
+// game ended, and opens what the menu's other commands open.
 class MemoryWindow final : public QMainWindow, private MemoryView {
     Q_OBJECT
 public:
-    MemoryWindow(const MemoryServices& services, QWidget* parent = nullptr);
+    // `dialogs` opens what comes over the window; `settings` gives the farewell its texts.
+    MemoryWindow(const MemoryServices& services, GameDialogs& dialogs, const Settings& settings, QWidget* parent = nullptr);
     ~MemoryWindow() override;
 
     MEMORY& memory() { return *memory_; }
@@ -36,12 +40,23 @@ private:
     void SetPadColor(int pad, Rgb colour) override;
     void SetScoreCaption(const QString& caption) override;
     void SetJugarEnabled(bool enabled) override;
-    void EndProgram() override;
+    void GameEnded(const GameEnd& end) override;
+
+    // The end of a game as the player is told it (EndOfGameBoxes.cpp).
+    void GAMEFIN(Integer Score);
+    void Tell(const Outcome& outcome);
+
+    // The menu's commands other than JUGAR.
+    void BUENOS_Click();
+    void ACERCA_Click();
+    void SALIR_Click();
 
     void buildControls();
     void buildMenu();
-    void forward(void (MEMORY::*handler)());
 
+    GameDialogs& dialogs_;
+    const Settings& settings_;
+    CuePlayer& cues_;
     TimerService& timers_;
     TimerDriver driver_;
     std::array<PadLabel*, 4> pads_{};

@@ -178,7 +178,7 @@ struct MainWindow {
     Noon noon;
     PadOne pads;
     Settings settings;
-    MemoryWindow window{MemoryServices{timers, dialogs, cues, noon, pads, settings}};
+    MemoryWindow window{MemoryServices{timers, cues, noon, pads}, dialogs, settings};
     MainWindow()
     {
         window.show();

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -110,8 +111,15 @@ int main(int argc, char** argv)
             window->action(QStringLiteral("BUENOS")).trigger();
         } else {
             player.afterScoreBox = [&] { QTimer::singleShot(0, qApp, openGate); };
-            window->memory().Score = 40;
-            window->memory().GAMEFIN();
+            // A game that ends with a wrong press at 40 points, as soon as its first pad is shown.
+            virel::MEMORY& game = window->memory();
+            window->action(QStringLiteral("JUGAR")).trigger();
+            while (game.Answer.isEmpty() && !watchdog.fired)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            game.Score = 40;
+            const QString wrong = game.Answer.startsWith(QLatin1Char('1')) ? QStringLiteral("2") : QStringLiteral("1");
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_1 + (wrong.at(0).unicode() - '1'), Qt::NoModifier, wrong);
+            QCoreApplication::sendEvent(window, &press);
         }
         check(!watchdog.fired, "every window closed as the player answered it");
         QCoreApplication::quit();

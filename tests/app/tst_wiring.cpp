@@ -150,21 +150,6 @@ QString Lines(const QStringList& seen)
     return seen.join(QLatin1Char('\n'));
 }
 
-// How a box with these flags looks to the player.
-QString Look(int flags)
-{
-    QString look;
-    switch (flags & 0x70) {
-    case vbCritical: look = QStringLiteral("a critical icon"); break;
-    case vbExclamation: look = QStringLiteral("an exclamation icon"); break;
-    case vbInformation: look = QStringLiteral("an information icon"); break;
-    default: look = QStringLiteral("no icon"); break;
-    }
-    if (flags & vbSystemModal)
-        look += QStringLiteral(", above every program's windows");
-    return look;
-}
-
 } // namespace
 
 class WiringTest : public QObject {
@@ -292,7 +277,7 @@ void WiringTest::boxesKeepTheirIconAndPlace()
     });
     const QStringList titles = edges.dialogs.titles();
     QVERIFY2(titles.contains(title), qPrintable(QStringLiteral("no box titled ") + title + QStringLiteral("; seen: ") + titles.join(QStringLiteral(", "))));
-    QCOMPARE(Look(edges.dialogs.boxes()[static_cast<std::size_t>(titles.indexOf(title))].flags), Look(flags));
+    QCOMPARE(edges.dialogs.boxes()[static_cast<std::size_t>(titles.indexOf(title))].flags, flags);
 }
 
 void WiringTest::theAboutBoxGivesTheContactEmail()

@@ -51,7 +51,7 @@ struct Game {
     ClockTimeOfDay timeOfDay{clock};
     ScriptedPicks picks;
     Settings settings;
-    MemoryWindow window{MemoryServices{timers, dialogs, cues, timeOfDay, picks, settings}};
+    MemoryWindow window{MemoryServices{timers, cues, timeOfDay, picks}, dialogs, settings};
     MEMORY& memory = window.memory();
     QStringList lights; // the pads as the player sees them light and go dark: "lit 3@601", "dark@801"
 
@@ -81,10 +81,11 @@ struct Game {
     }
     QString score() const { return window.scoreBox().text(); }
     bool jugar() const { return window.action(QStringLiteral("JUGAR")).isEnabled(); }
-    void press(const QString& digits)
+    // Types the keys at the main window.
+    void press(const QString& keys)
     {
-        for (QChar digit : digits)
-            memory.Form_KeyPress(static_cast<Integer>(digit.unicode()));
+        for (QChar key : keys)
+            QTest::sendKeyEvent(QTest::Click, &window, Qt::Key(key.toUpper().unicode()), QString(key), Qt::NoModifier);
     }
     // Runs until the answer phase of the current round has begun.
     void waitForAnswerPhase()

@@ -316,8 +316,8 @@ void MemoryTest::keysSoundTheirToneClicksAreSilent()
     Game g;
     g.press(QStringLiteral("1234"));
     QCOMPARE(g.cues.played(), (QStringList{"A1.wav", "A2.wav", "A3.wav", "A4.wav"}));
-    g.memory.Lbl2_Click();
-    g.memory.Lbl3_DblClick();
+    QTest::mouseClick(&g.window.pad(2), Qt::LeftButton);
+    QTest::mouseDClick(&g.window.pad(3), Qt::LeftButton);
     QCOMPARE(g.cues.played().size(), 4);
     QVERIFY(g.lights.isEmpty());
     // Without a game the presses change nothing visible.
@@ -332,8 +332,7 @@ void MemoryTest::otherKeysAreIgnored()
     Game g;
     g.memory.JUGAR_Click();
     g.waitForAnswerPhase();
-    for (int key : {48, 53, 65, 13, 27, 32, 0x00E1})
-        g.memory.Form_KeyPress(static_cast<Integer>(key));
+    g.press(QStringLiteral("05A\r\x1b \u00e1"));
     QVERIFY(g.cues.played().size() == 1);
     QVERIFY(g.memory.Entry.isEmpty());
     QCOMPARE(g.memory.GAMEOVER, False);
@@ -359,7 +358,7 @@ void MemoryTest::farewellThenEnd()
     g.memory.JUGAR_Click();
     bool endedBeforeOk = true;
     g.dialogs.whileOpen = [&] { endedBeforeOk = !g.window.isVisible(); };
-    g.memory.SALIR_Click();
+    g.window.action(QStringLiteral("SALIR")).trigger();
     QVERIFY(!endedBeforeOk);
     QVERIFY(!g.window.isVisible());
     QCOMPARE(g.dialogs.shown().size(), 1);

@@ -15,25 +15,6 @@
 
 using namespace virel;
 
-namespace {
-struct WindowGame {
-    ManualClock clock;
-    TimerService timers{clock};
-    PlayerRecord seen;
-    RecordingDialogs dialogs{seen};
-    RecordingCues cues{seen};
-    ClockTimeOfDay timeOfDay{clock};
-    ScriptedPicks picks;
-    Settings settings;
-    MemoryWindow window{MemoryServices{timers, dialogs, cues, timeOfDay, picks, settings}};
-    WindowGame()
-    {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-    MEMORY& memory() { return window.memory(); }
-};
-} // namespace
 
 class MemoryWindowTest : public QObject {
     Q_OBJECT
@@ -54,7 +35,7 @@ private slots:
 
 void MemoryWindowTest::looksAsDesignedAtLoad()
 {
-    WindowGame g;
+    Game g;
     QCOMPARE(g.window.windowTitle(), QStringLiteral(" VIREL"));
     QCOMPARE(g.window.centralWidget()->size(), QSize(363, 136));
     QVERIFY(g.window.maximumSize() == g.window.minimumSize()); // not resizable
@@ -71,7 +52,7 @@ void MemoryWindowTest::looksAsDesignedAtLoad()
 
 void MemoryWindowTest::menuHasItsItemsShortcutsAndSeparators()
 {
-    WindowGame g;
+    Game g;
     const QList<QAction*> menus = g.window.menuBar()->actions();
     QCOMPARE(menus.size(), 1);
     QCOMPARE(menus[0]->text(), QStringLiteral("&OPCIONES"));
@@ -83,7 +64,7 @@ void MemoryWindowTest::menuHasItsItemsShortcutsAndSeparators()
 
 void MemoryWindowTest::secondF2DuringThePauseStartsNothing()
 {
-    WindowGame g;
+    Game g;
     QSignalSpy started(&g.window.action(QStringLiteral("JUGAR")), &QAction::triggered);
     QTest::keyClick(&g.window, Qt::Key_F2);
     QTest::keyClick(&g.window, Qt::Key_F2);
@@ -95,35 +76,35 @@ void MemoryWindowTest::secondF2DuringThePauseStartsNothing()
 
 void MemoryWindowTest::clicksArePressesWithoutTone()
 {
-    WindowGame g;
-    g.memory().JUGAR_Click();
+    Game g;
+    g.memory.JUGAR_Click();
     g.clock.advance(std::chrono::milliseconds(403));
-    QCOMPARE(g.memory().Answer, QStringLiteral("1"));
+    QCOMPARE(g.memory.Answer, QStringLiteral("1"));
     g.seen.clear();
     QTest::mouseClick(&g.window.pad(1), Qt::LeftButton);
-    QCOMPARE(g.memory().Score, 1);
+    QCOMPARE(g.memory.Score, 1);
     QVERIFY(g.cues.played().isEmpty());
     QCOMPARE(g.window.scoreBox().text(), QStringLiteral("1"));
 }
 
 void MemoryWindowTest::doubleClickCountsTwice()
 {
-    WindowGame g;
+    Game g;
     g.picks.pads = {3, 3};
-    g.memory().JUGAR_Click();
-    g.memory().Amount = 2;
+    g.memory.JUGAR_Click();
+    g.memory.Amount = 2;
     g.clock.advance(std::chrono::milliseconds(803));
-    QCOMPARE(g.memory().Answer, QStringLiteral("33"));
+    QCOMPARE(g.memory.Answer, QStringLiteral("33"));
     // Qt delivers a double click as press, release, double-click, release.
     QTest::mouseClick(&g.window.pad(3), Qt::LeftButton);
     QTest::mouseDClick(&g.window.pad(3), Qt::LeftButton);
-    QCOMPARE(g.memory().Entry, QStringLiteral("33"));
-    QCOMPARE(g.memory().Score, 2);
+    QCOMPARE(g.memory.Entry, QStringLiteral("33"));
+    QCOMPARE(g.memory.Score, 2);
 }
 
 void MemoryWindowTest::keysReachTheGame()
 {
-    WindowGame g;
+    Game g;
     QTest::keyClicks(&g.window, QStringLiteral("2a4"));
     QCOMPARE(g.cues.played(), (QStringList{"A2.wav", "A4.wav"}));
 }
@@ -143,7 +124,7 @@ void MemoryWindowTest::keysWithCtrlOrAltAreNoPresses()
 {
     QFETCH(int, modifiers);
     QFETCH(bool, press);
-    WindowGame g;
+    Game g;
     // The key events as X11 delivers them: the digit's text comes with the modifier held.
     QTest::sendKeyEvent(QTest::Click, &g.window, Qt::Key_1, QStringLiteral("1"), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(g.cues.played(), press ? QStringList{"A1.wav"} : QStringList{});
@@ -151,9 +132,9 @@ void MemoryWindowTest::keysWithCtrlOrAltAreNoPresses()
 
 void MemoryWindowTest::litPadShowsItsColour()
 {
-    WindowGame g;
+    Game g;
     g.picks.pads = {4};
-    g.memory().JUGAR_Click();
+    g.memory.JUGAR_Click();
     g.clock.advance(std::chrono::milliseconds(201));
     const QImage shot = g.window.pad(4).grab().toImage();
     QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), QColor(0, 255, 0));
@@ -162,12 +143,12 @@ void MemoryWindowTest::litPadShowsItsColour()
 
 void MemoryWindowTest::pressActionIsASilentClick()
 {
-    WindowGame g;
+    Game g;
     g.picks.pads = {2, 2};
-    g.memory().JUGAR_Click();
-    g.memory().Amount = 2;
+    g.memory.JUGAR_Click();
+    g.memory.Amount = 2;
     g.clock.advance(std::chrono::milliseconds(803));
-    QCOMPARE(g.memory().Answer, QStringLiteral("22"));
+    QCOMPARE(g.memory.Answer, QStringLiteral("22"));
     g.seen.clear();
     const auto press = [&](int pad) {
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&g.window.pad(pad));
@@ -176,7 +157,7 @@ void MemoryWindowTest::pressActionIsASilentClick()
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     };
     press(2);
-    QCOMPARE(g.memory().Score, 1);
+    QCOMPARE(g.memory.Score, 1);
     QCOMPARE(g.window.scoreBox().text(), QStringLiteral("1"));
     QVERIFY(g.cues.played().isEmpty());
     press(3); // judged like a click: a wrong pad ends the game
@@ -186,7 +167,7 @@ void MemoryWindowTest::pressActionIsASilentClick()
 
 void MemoryWindowTest::f10OpensTheMenu()
 {
-    WindowGame g;
+    Game g;
     QVERIFY(QTest::qWaitForWindowActive(&g.window));
     QMenu& menu = *g.window.menuBar()->actions().at(0)->menu();
     QVERIFY(!menu.isVisible());
@@ -197,7 +178,7 @@ void MemoryWindowTest::f10OpensTheMenu()
     QTRY_VERIFY(!menu.isVisible());
 
     // During a game the start command cannot be chosen: the menu opens on the next one.
-    g.memory().JUGAR_Click();
+    g.memory.JUGAR_Click();
     QTest::keyClick(&g.window, Qt::Key_F10);
     QTRY_VERIFY(menu.isVisible());
     QCOMPARE(menu.activeAction(), &g.window.action(QStringLiteral("BUENOS")));
@@ -205,14 +186,14 @@ void MemoryWindowTest::f10OpensTheMenu()
 
 void MemoryWindowTest::closeBoxEndsMidGameSilently()
 {
-    WindowGame g;
-    g.memory().JUGAR_Click();
+    Game g;
+    g.memory.JUGAR_Click();
     g.clock.advance(std::chrono::milliseconds(100));
     QVERIFY(g.window.close());
     g.clock.advance(std::chrono::milliseconds(10000));
     QVERIFY(g.cues.played().isEmpty());
     QVERIFY(g.dialogs.shown().isEmpty());
-    QVERIFY(g.memory().Answer.isEmpty());
+    QVERIFY(g.memory.Answer.isEmpty());
 }
 
 QTEST_MAIN(MemoryWindowTest)

@@ -1,0 +1,33 @@
+// How the player is told that a game ended: the score after a wrong press, and above thirty
+// points the applause and the name entry; after a time-out, that the player took too long. Each
+// box and window is over the main window, whose timers wait meanwhile; then the game stops.
+#include "MemoryWindow.h"
+
+namespace virel {
+
+void MemoryWindow::Tell(const Outcome& outcome)
+{
+    if (outcome)
+        GameEnded(*outcome);
+}
+
+void MemoryWindow::GameEnded(const GameEnd& end)
+{
+    if (end.way == GameEnd::Way::WrongPress)
+        GAMEFIN(end.score);
+    else if (end.tooLong)
+        dialogs_.MsgBox(QStringLiteral("DEMASIADO TIEMPO PARA PENSAR  ..."), vbExclamation, QStringLiteral("FIN DEL JUEGO"));
+    memory_->EndGame(end);
+}
+
+void MemoryWindow::GAMEFIN(Integer Score)
+{
+    const QString prompt = QStringLiteral("TU PUNTAJE ES DE ") + QString::number(Score);
+    dialogs_.MsgBox(prompt, vbInformation, QStringLiteral("JUEGO TERMINADO"));
+    if (Score <= 30)
+        return;
+    cues_.PlayCue(QStringLiteral("APLAUSO.wav"));
+    dialogs_.ShowNameEntry(Score);
+}
+
+} // namespace virel
