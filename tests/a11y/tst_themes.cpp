@@ -7,6 +7,7 @@
 #include "ManualClock.h"
 #include "MEJORES.h"
 #include "MemoryWindow.h"
+#include "StillMainWindow.h"
 #include "MessageBox.h"
 #include "ModalWindows.h"
 
@@ -158,34 +159,6 @@ QLabel& LabelWithText(QWidget& window, const QString& text)
     qFatal("no label %s", qPrintable(text));
 }
 
-struct Silence final : CuePlayer {
-    void PlayCue(const QString&) override {}
-};
-struct Noon final : TimeOfDay {
-    float SecondsSinceMidnight() const override { return 43200.0f; }
-};
-struct PadOne final : Randomness {
-    void Reseed(float) override {}
-    float Next() override { return 0.1f; }
-};
-
-// The main window over its sky, its game standing still.
-struct MainWindow {
-    ManualClock clock;
-    TimerService timers{clock};
-    RecordingDialogs dialogs;
-    Silence cues;
-    Noon noon;
-    PadOne pads;
-    Settings settings;
-    MemoryWindow window{MemoryServices{timers, cues, noon, pads}, dialogs, settings};
-    MainWindow()
-    {
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-};
-
 // The best players window over a database with a few rows.
 struct BestPlayersWindow {
     ProgramFolder folder;
@@ -240,7 +213,7 @@ private slots:
     void scoreBoxAndItsCaptionOverTheSky()
     {
         QFETCH(QString, text);
-        MainWindow main;
+        StillMainWindow main;
         const Ink ink = CaptionInk(LabelWithText(main.window, text));
         qInfo("%s: %.2f:1 (%d pixels)", qPrintable(text), ink.contrast, ink.pixels);
         QVERIFY(ink.pixels > 0);
@@ -260,7 +233,7 @@ private slots:
     {
         QFETCH(QString, digit);
         QFETCH(QColor, colour);
-        MainWindow main;
+        StillMainWindow main;
         QCOMPARE(CaptionInk(LabelWithText(main.window, digit)).commonest, colour);
     }
 
@@ -330,7 +303,7 @@ private slots:
     void backgroundsKeepTheDesignsFaces()
     {
         const QColor face = DesignPalette().color(QPalette::Button);
-        MainWindow main;
+        StillMainWindow main;
         QWidget& menuBar = *main.window.menuWidget();
         QCOMPARE(menuBar.grab().toImage().pixelColor(menuBar.width() - 3, menuBar.height() / 2), face);
         QMenu& menu = *main.window.menuBar()->actions().at(0)->menu();

@@ -1,5 +1,5 @@
-// The main window as the player meets it: its look at load, the menu, mouse and keys, and what a
-// player without a mouse or without sight uses: the pads' press action and F10.
+// The main window as the player meets it: its title and commands at load, the menu, mouse and
+// keys, and what a player without a mouse or without sight uses: the pads' press action and F10.
 #include "GameFixture.h"
 #include "MemoryWindow.h"
 #include "PadLabel.h"
@@ -19,7 +19,7 @@ using namespace virel;
 class MemoryWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void looksAsDesignedAtLoad();
+    void titleSizeAndCommandsAtLoad();
     void menuHasItsItemsShortcutsAndSeparators();
     void secondF2DuringThePauseStartsNothing();
     void clicksArePressesWithoutTone();
@@ -33,19 +33,12 @@ private slots:
     void closeBoxEndsMidGameSilently();
 };
 
-void MemoryWindowTest::looksAsDesignedAtLoad()
+// How it looks is its reference picture (tests/drawn).
+void MemoryWindowTest::titleSizeAndCommandsAtLoad()
 {
     Game g;
     QCOMPARE(g.window.windowTitle(), QStringLiteral(" VIREL"));
-    QCOMPARE(g.window.centralWidget()->size(), QSize(363, 136));
     QVERIFY(g.window.maximumSize() == g.window.minimumSize()); // not resizable
-    const QRect pads[] = {{91, 13, 41, 33}, {139, 13, 41, 33}, {187, 13, 41, 33}, {235, 13, 41, 33}};
-    for (int pad = 1; pad <= 4; ++pad) {
-        QCOMPARE(g.window.pad(pad).geometry(), pads[pad - 1]);
-        QCOMPARE(g.window.pad(pad).backColor(), QColor(Qt::black));
-    }
-    QCOMPARE(g.window.scoreBox().text(), QStringLiteral("0"));
-    QCOMPARE(g.window.scoreBox().geometry(), QRect(196, 89, 65, 24));
     for (const char* name : {"JUGAR", "BUENOS", "ACERCA", "SALIR"})
         QVERIFY(g.window.action(QString::fromLatin1(name)).isEnabled());
 }

@@ -1,7 +1,7 @@
 // The name entry and best players windows, shown modally for real on the offscreen platform, over
-// real database files: what they store and list, how they look, and how they fail.
+// real database files: what they store and list, how they take the player's input, and how they
+// fail.
 #include "BestPlayersModel.h"
-#include "DesignPalette.h"
 #include "Fixtures.h"
 #include "ManualClock.h"
 #include "MEJORES.h"
@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
-#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -153,8 +152,8 @@ class ScoreWindowsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void nameEntryLooksAsDesigned();
-    void bestPlayersLooksAsDesigned();
+    void nameEntryOpensCentredWithTheFocusInItsBox();
+    void bestPlayersOnlyShowTheirRows();
     void storesTheTypedName_data();
     void storesTheTypedName();
     void theNameFieldTellsAScreenReaderTheScore();
@@ -185,7 +184,8 @@ private slots:
     void aFailureFurtherDownTheListIsReported();
 };
 
-void ScoreWindowsTest::nameEntryLooksAsDesigned()
+// How the two windows look is their reference pictures (tests/drawn).
+void ScoreWindowsTest::nameEntryOpensCentredWithTheFocusInItsBox()
 {
     Run run;
     MakeScoreDatabase(run.folder.database());
@@ -195,43 +195,18 @@ void ScoreWindowsTest::nameEntryLooksAsDesigned()
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     QCOMPARE(window.windowTitle(), QStringLiteral("BUEN PUNTAJE"));
-    QCOMPARE(window.size(), QSize(312, 180));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QCOMPARE(window.windowType(), Qt::Tool); // no task bar button
     QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    QCOMPARE(window.palette().color(QPalette::Window), QColor(Qt::black));
     QVERIFY(qAbs(window.frameGeometry().center().x() - window.screen()->availableGeometry().center().x()) <= 1);
     QVERIFY(qAbs(window.frameGeometry().center().y() - window.screen()->availableGeometry().center().y()) <= 1);
 
+    // Tab order, and the text box is the one that takes the focus.
     auto* label0 = window.findChild<QLabel*>(QStringLiteral("Label1_0"));
     auto* label1 = window.findChild<QLabel*>(QStringLiteral("Label1_1"));
     auto* score = window.findChild<QLabel*>(QStringLiteral("SCORELBL"));
     QLineEdit& text = Text1(window);
-    QCOMPARE(label0->text(), QStringLiteral("Ingresa tu Nombre"));
-    QCOMPARE(label1->text(), QStringLiteral("Tu Puntaje es de :"));
-    for (const QLabel* label : {label0, label1}) {
-        QCOMPARE(label->font().family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(label->font().pointSizeF(), 12.0);
-        QVERIFY(label->font().bold());
-        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(0xFF, 0x00, 0xFF));
-        QVERIFY(!label->autoFillBackground());
-    }
-    QCOMPARE(label0->pos(), QPoint(42, 21));
-    QCOMPARE(label1->pos(), QPoint(42, 91));
-    QCOMPARE(text.geometry(), QRect(42, 49, 232, 22));
-    QVERIFY(text.text().isEmpty());
-    QCOMPARE(text.palette().color(QPalette::Text), QColor(0x00, 0x00, 0xFF));
-    QCOMPARE(score->geometry(), QRect(42, 126, 234, 24));
-    QCOMPARE(score->text(), QStringLiteral("45"));
-    QCOMPARE(score->font().pointSizeF(), 12.0);
-    QVERIFY(score->font().bold());
-    QCOMPARE(score->palette().color(QPalette::WindowText), QColor(0x00, 0x00, 0xFF));
-    QCOMPARE(score->palette().color(QPalette::Window), QColor(Qt::white));
-    QVERIFY(score->autoFillBackground());
-    QCOMPARE(score->frameShape(), QFrame::Box);
-
-    // Tab order, and the text box is the one that takes the focus.
     QList<QWidget*> order;
     for (QWidget* widget = label0; order.size() < 4; widget = widget->nextInFocusChain())
         order << widget;
@@ -249,7 +224,7 @@ void ScoreWindowsTest::nameEntryLooksAsDesigned()
     QVERIFY(run.dialogs.boxes().empty());
 }
 
-void ScoreWindowsTest::bestPlayersLooksAsDesigned()
+void ScoreWindowsTest::bestPlayersOnlyShowTheirRows()
 {
     Run run;
     MakeScoreDatabase(run.folder.database(), {{QStringLiteral("ANA"), 12345}});
@@ -259,45 +234,26 @@ void ScoreWindowsTest::bestPlayersLooksAsDesigned()
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QCOMPARE(window.windowTitle(), QStringLiteral("  LOS MEJORES JUGADORES"));
-    QCOMPARE(window.size(), QSize(451, 260));
     QCOMPARE(window.minimumSize(), window.maximumSize());
     QCOMPARE(window.windowType(), Qt::Tool);
     QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
-    QCOMPARE(window.palette().color(QPalette::Window), DesignPalette().color(QPalette::Button));
 
+    // A long list scrolls up and down only.
     QTableView& grid = Grid(window);
-    QCOMPARE(grid.geometry(), QRect(0, 0, 449, 260));
-    QVERIFY(!grid.isEnabled());
-    QCOMPARE(grid.selectionMode(), QAbstractItemView::NoSelection);
-    QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(grid.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
-    QVERIFY(grid.verticalHeader()->isHidden()); // no record selectors
-    QVERIFY(!grid.horizontalHeader()->isHidden());
-    QCOMPARE(grid.font().family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(grid.font().pointSizeF(), 9.75);
-    QVERIFY(grid.font().bold());
-    QCOMPARE(grid.horizontalHeader()->font().pointSizeF(), 8.25);
-    QVERIFY(grid.horizontalHeader()->font().bold());
-
-    const QAbstractItemModel& model = *grid.model();
-    QCOMPARE(model.columnCount(), 2);
-    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("JUGADOR"));
-    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("PUNTOS"));
-    QCOMPARE(GridRows(window), QStringList{QStringLiteral("ANA|12345")}); // plain digits
-    QCOMPARE(model.index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0x00, 0x00, 0xFF));
-    QCOMPARE(grid.palette().color(QPalette::Disabled, QPalette::Text), QColor(0x00, 0x00, 0xFF));
-    QVERIFY(!(model.flags(model.index(0, 0)) & (Qt::ItemIsSelectable | Qt::ItemIsEditable)));
 
     // Clicks and keys do nothing.
+    const QAbstractItemModel& model = *grid.model();
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(0, 0)).center());
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(0, 1)).center());
     QTest::keyClick(&window, Qt::Key_Delete);
     QTest::keyClick(&window, Qt::Key_Return);
     QVERIFY(window.isVisible());
     QVERIFY(!grid.selectionModel()->hasSelection());
-    QCOMPARE(GridRows(window), QStringList{QStringLiteral("ANA|12345")});
+    QVERIFY(!(model.flags(model.index(0, 0)) & (Qt::ItemIsSelectable | Qt::ItemIsEditable)));
+    QCOMPARE(GridRows(window), QStringList{QStringLiteral("ANA|12345")}); // plain digits
     run.manualClock.advance(1s);
     QVERIFY(window.isVisible());
 }

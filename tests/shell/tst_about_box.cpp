@@ -1,5 +1,5 @@
-// The about box: its texts and places, the one control that takes the focus, the four ways it
-// closes, and that every showing looks the same.
+// The about box: its texts as shown and as read out, the one control that takes the focus, the
+// four ways it closes, and that every showing looks the same.
 #include "AboutBox.h"
 
 #include <QAccessible>
@@ -119,55 +119,38 @@ private slots:
         QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
     }
 
+    // How the box looks is its reference picture (tests/drawn).
     void controls_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");
-        QTest::addColumn<QPoint>("place");
-        QTest::addColumn<bool>("blue");
         // What a screen reader says of it; the box is read out when it opens, text by text, each
         // of three words or more.
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("title") << "lblTitle" << "QUENDRIX Version 1.0.0" << QPoint(77, 14) << true << "QUENDRIX Version 1.0.0";
-        QTest::newRow("description") << "lblDescription" << "Juego de memoria" << QPoint(77, 35) << false << "Juego de memoria";
-        QTest::newRow("maker") << "lblDistribute" << "MARVENT" << QPoint(77, 55) << false << "Distribuido por MARVENT";
-        QTest::newRow("comments") << "lblComments" << "Sugerencias y comentarios :" << QPoint(77, 98) << false
-                                  << "Sugerencias y comentarios :";
-        QTest::newRow("address") << "lblSmtp" << Email << QPoint(77, 119) << true << "e-mail : " + Email;
-        QTest::newRow("OK") << "cmdOK" << "OK" << QPoint(97, 147) << false << "OK";
+        QTest::newRow("title") << "lblTitle" << "QUENDRIX Version 1.0.0" << "QUENDRIX Version 1.0.0";
+        QTest::newRow("description") << "lblDescription" << "Juego de memoria" << "Juego de memoria";
+        QTest::newRow("maker") << "lblDistribute" << "MARVENT" << "Distribuido por MARVENT";
+        QTest::newRow("comments") << "lblComments" << "Sugerencias y comentarios :" << "Sugerencias y comentarios :";
+        QTest::newRow("address") << "lblSmtp" << Email << "e-mail : " + Email;
+        QTest::newRow("OK") << "cmdOK" << "OK" << "OK";
     }
     void controls()
     {
         QFETCH(QString, name);
         QFETCH(QString, text);
-        QFETCH(QPoint, place);
-        QFETCH(bool, blue);
         QFETCH(QString, spoken);
         frmAbout box(Email);
         QWidget* control = Child(box, qPrintable(name));
         QVERIFY(control);
         QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), spoken);
-        QCOMPARE(control->pos(), place);
         // Sized to its text, which fits inside the box.
         QVERIFY2(box.rect().contains(control->geometry()), qPrintable(name));
         if (const auto* label = qobject_cast<QLabel*>(control)) {
             QCOMPARE(label->text(), text);
             QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
-            const QColor ink = label->palette().color(QPalette::WindowText);
-            QCOMPARE(ink == QColor(0, 0, 255), blue);
         } else {
             QCOMPARE(qobject_cast<QPushButton*>(control)->text(), text);
-            QCOMPARE(control->size(), QSize(84, 23));
         }
-    }
-
-    void addressLooksLikeALink()
-    {
-        frmAbout box(Email);
-        const QFont font = Child(box, "lblSmtp")->font();
-        QVERIFY(font.underline());
-        QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
-        QCOMPARE(font.pointSizeF(), 8.25);
     }
 
     void etchedRuleAndPicture()

@@ -11,12 +11,15 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <set>
+#include <utility>
 
 using namespace virel;
 
@@ -209,26 +212,53 @@ void ServicesTest::farewellTextByteForByte()
 
 void ServicesTest::disabledControlsLookGreyedOut_data()
 {
-    // What the player sees of a control that takes no input: the best players grid, a command
-    // that cannot be chosen during a game.
-    QTest::addColumn<int>("role");
-    QTest::addColumn<QString>("enabled");
-    QTest::addColumn<QString>("disabled");
-    QTest::newRow("text turns from black to grey") << int(QPalette::Text) << "#000000" << "#bebebe";
-    QTest::newRow("captions turn from black to grey") << int(QPalette::WindowText) << "#000000" << "#bebebe";
-    QTest::newRow("button text turns from black to grey") << int(QPalette::ButtonText) << "#000000" << "#bebebe";
-    QTest::newRow("a field turns from white to the window's face") << int(QPalette::Base) << "#ffffff" << "#efefef";
+    // A control that takes no input, drawn in the windows' own colours and style: its text turns
+    // grey, still plain to read, and a text field takes on the window's face.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("caption") << "caption";
+    QTest::newRow("button") << "button";
+    QTest::newRow("text field") << "field";
 }
 
 void ServicesTest::disabledControlsLookGreyedOut()
 {
-    QFETCH(int, role);
-    QFETCH(QString, enabled);
-    QFETCH(QString, disabled);
-    const QPalette palette = DesignPalette();
-    const auto colour = static_cast<QPalette::ColorRole>(role);
-    QCOMPARE(palette.color(QPalette::Active, colour).name(), enabled);
-    QCOMPARE(palette.color(QPalette::Disabled, colour).name(), disabled);
+    QFETCH(QString, kind);
+    UseDesignStyle();
+    QWidget window;
+    window.setPalette(DesignPalette());
+    window.setAutoFillBackground(true);
+    window.resize(160, 40);
+    QWidget* control = nullptr;
+    if (kind == QLatin1String("caption"))
+        control = new QLabel(QStringLiteral("JUGAR"), &window);
+    else if (kind == QLatin1String("button"))
+        control = new QPushButton(QStringLiteral("JUGAR"), &window);
+    else
+        control = new QLineEdit(QStringLiteral("JUGAR"), &window);
+    control->setGeometry(10, 5, 140, 30);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // The darkest pixel is the text's ink; a field's face is read at its right end, past the text.
+    const auto look = [&] {
+        const QImage shot = control->grab().toImage();
+        int ink = 255;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                ink = std::min(ink, qGray(shot.pixel(x, y)));
+        return std::pair{ink, shot.pixelColor(shot.width() - 8, shot.height() / 2)};
+    };
+    const QColor face = window.grab().toImage().pixelColor(2, 2);
+    const auto [enabledInk, enabledFace] = look();
+    control->setEnabled(false);
+    const auto [disabledInk, disabledFace] = look();
+    qInfo("ink %d enabled, %d disabled; window face %s", enabledInk, disabledInk, qPrintable(face.name()));
+    QVERIFY(enabledInk < 40);
+    QVERIFY(disabledInk > 120 && disabledInk < qGray(face.rgb()) - 30);
+    if (kind == QLatin1String("field")) {
+        QCOMPARE(enabledFace, QColor(Qt::white));
+        QCOMPARE(disabledFace, face);
+    }
 }
 
 QTEST_MAIN(ServicesTest)
