@@ -59,7 +59,12 @@ start_game() {
   game=$!
   wait_for_window "$game" "$work/err" || { failures=$((failures + 1)); return 1; }
 }
-stop_game() { kill "$game" 2>/dev/null || true; wait "$game" 2>/dev/null || true; game=""; }
+stop_game() {
+  [ -n "$game" ] || return 0
+  kill "$game" 2>/dev/null || true
+  wait "$game" 2>/dev/null || true
+  game=""
+}
 
 # What the Motif hints of window $2 say, as a window manager reads them: fails naming $1 unless
 # moving is left out while the close box, the border and the title stay, with no minimise or
@@ -126,9 +131,16 @@ close_box() {
     sleep 0.1
   done
 }
+# The farewell's OK ends the game as SALIR does, with status 0 (the sanitized build's reports too).
 ends_by_farewell() {
+  local status=0
   for _ in $(seq 50); do
-    kill -0 "$game" 2>/dev/null || return 0
+    if ! kill -0 "$game" 2>/dev/null; then
+      wait "$game" || status=$?
+      [ "$status" -eq 0 ] || fail "the game ended with status $status after the farewell: $(cat "$work/err")"
+      game=""
+      return 0
+    fi
     sleep 0.1
   done
   fail "the farewell's OK did not end the game"
