@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 using namespace virel;
 using namespace virel::test;
@@ -226,8 +227,12 @@ void ScoreWindowsTest::nameEntryOpensCentredWithTheFocusInItsBox()
 
 void ScoreWindowsTest::bestPlayersOnlyShowTheirRows()
 {
+    // More rows than the grid shows: the player sees the first ones and cannot scroll to the rest.
+    Rows stored{{QStringLiteral("ANA"), 12345}};
+    for (int points = 100; points > 70; --points)
+        stored.emplace_back(QStringLiteral("JUGADOR %1").arg(points), points);
     Run run;
-    MakeScoreDatabase(run.folder.database(), {{QStringLiteral("ANA"), 12345}});
+    MakeScoreDatabase(run.folder.database(), stored);
     MEJORES window(run.context());
     window.Form_Load();
     window.show();
@@ -239,21 +244,26 @@ void ScoreWindowsTest::bestPlayersOnlyShowTheirRows()
     QVERIFY(window.windowFlags() & Qt::WindowCloseButtonHint);
     QVERIFY(!(window.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
-    // A long list scrolls up and down only.
     QTableView& grid = Grid(window);
     QCOMPARE(grid.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QVERIFY(grid.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff);
 
-    // Clicks and keys do nothing.
+    // Clicks, keys and the mouse wheel do nothing.
     const QAbstractItemModel& model = *grid.model();
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(0, 0)).center());
+    const QPoint firstCell = grid.visualRect(model.index(0, 0)).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, firstCell);
     QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(model.index(0, 1)).center());
     QTest::keyClick(&window, Qt::Key_Delete);
     QTest::keyClick(&window, Qt::Key_Return);
+    QTest::keyClick(&window, Qt::Key_PageDown);
+    QWheelEvent wheel(firstCell, grid.viewport()->mapToGlobal(firstCell), {}, {0, -360}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid.viewport(), &wheel);
     QVERIFY(window.isVisible());
     QVERIFY(!grid.selectionModel()->hasSelection());
     QVERIFY(!(model.flags(model.index(0, 0)) & (Qt::ItemIsSelectable | Qt::ItemIsEditable)));
-    QCOMPARE(GridRows(window), QStringList{QStringLiteral("ANA|12345")}); // plain digits
+    QCOMPARE(grid.indexAt(firstCell).row(), 0);
+    QCOMPARE(GridRows(window).first(), QStringLiteral("ANA|12345")); // plain digits
     run.manualClock.advance(1s);
     QVERIFY(window.isVisible());
 }

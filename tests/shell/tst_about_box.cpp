@@ -145,6 +145,9 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), spoken);
         // Sized to its text, which fits inside the box.
         QVERIFY2(box.rect().contains(control->geometry()), qPrintable(name));
+        // In the face the windows were designed in where it is installed; elsewhere (Debian has
+        // none) the nearest sans-serif, which the pictures show.
+        QCOMPARE(control->font().family(), QStringLiteral("MS Sans Serif"));
         if (const auto* label = qobject_cast<QLabel*>(control)) {
             QCOMPARE(label->text(), text);
             QVERIFY(label->width() >= label->fontMetrics().horizontalAdvance(text));
