@@ -87,9 +87,7 @@ void MemoryTest::roundLightsOnePadEvery400ms()
     g.memory.Amount = static_cast<Integer>(pads);
     const long long start = g.ms();
 
-    g.wait(400 * pads + 1);
-    QCOMPARE(g.memory.LightsDone, False);
-    g.wait(1);
+    g.wait(400 * pads + 2);
 
     QStringList expected;
     QStringList tones;
@@ -142,8 +140,10 @@ void MemoryTest::correctGameScoresTriangleNumbers()
         QCOMPARE(g.score(), QString::number(round * (round + 1) / 2));
         g.wait(2900);
     }
-    QCOMPARE(g.memory.Amount, rounds + 1);
-    QCOMPARE(g.memory.Score, rounds * (rounds + 1) / 2);
+    // The game goes on with the next round.
+    g.wait(201);
+    QCOMPARE(g.lights.last(), QStringLiteral("lit %1@%2").arg(g.memory.Answer.at(0)).arg(lastPress + 3000 + 1 + 200));
+    QVERIFY(!g.jugar());
     QVERIFY(g.dialogs.shown().isEmpty());
 }
 
@@ -152,9 +152,9 @@ void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown_data()
     QTest::addColumn<QString>("presses");
     QTest::addColumn<int>("score");
     QTest::addColumn<bool>("over");
-    QTest::addColumn<QString>("entry");
-    QTest::newRow("matching the pads shown") << "1" << 1 << false << "1";
-    QTest::newRow("ahead of the pads shown") << "123" << 2 << false << "12";
+    QTest::addColumn<QString>("rest"); // what completes the entry once pad 3 has been shown
+    QTest::newRow("matching the pads shown") << "1" << 1 << false << "23";
+    QTest::newRow("ahead of the pads shown") << "123" << 2 << false << "3";
     QTest::newRow("contradicting a pad shown") << "2" << 0 << true << "";
 }
 
@@ -163,7 +163,7 @@ void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown()
     QFETCH(QString, presses);
     QFETCH(int, score);
     QFETCH(bool, over);
-    QFETCH(QString, entry);
+    QFETCH(QString, rest);
     Game g;
     g.picks.pads = {1, 2, 3};
     g.memory.JUGAR_Click();
@@ -171,13 +171,14 @@ void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown()
     g.wait(700); // pads 1 and 2 have been shown, pad 3 not yet
     QCOMPARE(g.memory.Answer, QStringLiteral("12"));
     g.press(presses);
-    QCOMPARE(g.memory.Score, score);
-    QCOMPARE(g.memory.GAMEOVER != False, over);
-    QCOMPARE(g.memory.Entry, entry);
+    QCOMPARE(g.score(), QString::number(score));
+    QCOMPARE(g.jugar(), over);
     QCOMPARE(g.dialogs.shown(), over ? QStringList{ScoreMessage(0)} : QStringList{});
-    if (!over) { // the presentation goes on and the press's answer window is cancelled
+    if (!over) { // the presentation goes on, the press's answer window is cancelled
         g.wait(600);
         QCOMPARE(g.memory.Answer, QStringLiteral("123"));
+        g.press(rest); // and the entry, with a press ahead left out, is completed
+        QCOMPARE(g.score(), QStringLiteral("3"));
     }
 }
 
@@ -189,15 +190,10 @@ void MemoryTest::pressAfterCompleteEntryIsDroppedAndDelaysNextRound()
     g.press(g.memory.Answer);
     g.wait(1000);
     g.press(QStringLiteral("3"));
-    QCOMPARE(g.memory.Score, 1);
-    QCOMPARE(g.memory.AddScore, False);
-    QCOMPARE(g.memory.GAMEOVER, False);
+    QCOMPARE(g.score(), QStringLiteral("1"));
+    QVERIFY(!g.jugar());
     const long long lastPress = g.ms();
-    g.wait(2999);
-    QCOMPARE(g.memory.Amount, 1);
-    g.wait(1);
-    QCOMPARE(g.memory.Amount, 2);
-    g.wait(1 + 200);
+    g.wait(3201);
     QCOMPARE(g.lights.last(), QStringLiteral("lit 1@%1").arg(lastPress + 3201));
 }
 
@@ -225,9 +221,9 @@ void MemoryTest::incompleteEntryTimesOut()
     if (correctPressFirst)
         g.press(QStringLiteral("2"));
     g.wait(2999);
-    QCOMPARE(g.memory.GAMEOVER, False);
+    QVERIFY(!g.jugar());
+    QVERIFY(g.dialogs.shown().isEmpty());
     g.wait(1);
-    QCOMPARE(g.memory.GAMEOVER, True);
     QVERIFY(g.jugar());
     // A game never ends silently, and a time-out never shows the score or asks for a name.
     QCOMPARE(g.dialogs.shown(), QStringList{TimeOut});
@@ -260,8 +256,6 @@ void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry()
     g.press(QStringLiteral("4"));
     QCOMPARE(g.seen.all(), seen);
     QCOMPARE(g.cues.gameRunning(), (QList<bool>{true, false}));
-    QCOMPARE(g.memory.GAMEOVER, True);
-    QCOMPARE(g.memory.Score, score);
     QVERIFY(g.jugar());
     g.wait(10000);
     QCOMPARE(g.seen.all(), seen);
@@ -334,8 +328,10 @@ void MemoryTest::otherKeysAreIgnored()
     g.waitForAnswerPhase();
     g.press(QStringLiteral("05A\r\x1b \u00e1"));
     QVERIFY(g.cues.played().size() == 1);
-    QVERIFY(g.memory.Entry.isEmpty());
-    QCOMPARE(g.memory.GAMEOVER, False);
+    // The round is still there to answer.
+    g.press(g.memory.Answer);
+    QCOMPARE(g.score(), QStringLiteral("1"));
+    QVERIFY(g.dialogs.shown().isEmpty());
 }
 
 void MemoryTest::scoreStopsAtItsLimit()
@@ -345,10 +341,10 @@ void MemoryTest::scoreStopsAtItsLimit()
     g.waitForAnswerPhase();
     g.memory.Score = 32767;
     g.press(g.memory.Answer);
-    QCOMPARE(g.memory.Score, 32767);
     QCOMPARE(g.score(), QStringLiteral("32767"));
-    g.wait(3000);
-    QCOMPARE(g.memory.Amount, 2); // the game goes on
+    g.wait(3201); // the game goes on: the next round lights its first pad
+    QCOMPARE(g.lights.size(), 3);
+    QVERIFY(!g.jugar());
 }
 
 void MemoryTest::farewellThenEnd()

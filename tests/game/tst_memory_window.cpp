@@ -75,7 +75,7 @@ void MemoryWindowTest::clicksArePressesWithoutTone()
     QCOMPARE(g.memory.Answer, QStringLiteral("1"));
     g.seen.clear();
     QTest::mouseClick(&g.window.pad(1), Qt::LeftButton);
-    QCOMPARE(g.memory.Score, 1);
+    QCOMPARE(g.score(), QStringLiteral("1"));
     QVERIFY(g.cues.played().isEmpty());
     QCOMPARE(g.window.scoreBox().text(), QStringLiteral("1"));
 }
@@ -91,8 +91,7 @@ void MemoryWindowTest::doubleClickCountsTwice()
     // Qt delivers a double click as press, release, double-click, release.
     QTest::mouseClick(&g.window.pad(3), Qt::LeftButton);
     QTest::mouseDClick(&g.window.pad(3), Qt::LeftButton);
-    QCOMPARE(g.memory.Entry, QStringLiteral("33"));
-    QCOMPARE(g.memory.Score, 2);
+    QCOMPARE(g.score(), QStringLiteral("2"));
 }
 
 void MemoryWindowTest::keysReachTheGame()
@@ -150,7 +149,7 @@ void MemoryWindowTest::pressActionIsASilentClick()
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     };
     press(2);
-    QCOMPARE(g.memory.Score, 1);
+    QCOMPARE(g.score(), QStringLiteral("1"));
     QCOMPARE(g.window.scoreBox().text(), QStringLiteral("1"));
     QVERIFY(g.cues.played().isEmpty());
     press(3); // judged like a click: a wrong pad ends the game
