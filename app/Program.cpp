@@ -16,7 +16,8 @@ Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFil
       files_(FindLayout(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder), std::move(prepare)),
       dialogs_(edges_.boxes(), files_.atStart().settings, [this] {
           const StartFiles& files = files_.Await();
-          return ScoresContext{files.layout.scoreFolder, files.settings, edges_.boxes(), edges_.clock(), files.whyMissing};
+          return ScoresContext{files.layout.scoreFolder, files.settings, edges_.boxes(), edges_.clock(), files.whyMissing,
+                               files.layout.installed ? FolderTrust::PlayersAlone : FolderTrust::AsItIs};
       })
 {
     // Docks and task bars match the windows to the desktop entry: by this id on Wayland (the app

@@ -1,6 +1,6 @@
 #include "PlayerFolder.h"
 
-#include "FileDescriptor.h"
+#include "PlayersFolder.h"
 #include "ProgramFolderSetup.h"
 #include "ScoreDatabase.h"
 #include "ScoreFileMaker.h"
@@ -74,37 +74,11 @@ int SystemErrorOf(const sql::Error& error)
 
 // Whether the existing folder is the player's alone, looked at through the folder itself, never
 // through a link in its place.
-PlayerFolderOutcome Check(const std::string& target, const Problems& problem)
+PlayerFolderOutcome Check(const QString& target)
 {
-    const FileDescriptor folder(::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat info {};
-    if (folder.get() < 0) {
-        const int error = errno;
-        if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-            return problem(Kind::Link);
-        if (::lstat(target.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-            return problem(Kind::WrongType);
-        return problem(Kind::CannotLook, error);
-    }
-    if (::fstat(folder.get(), &info) != 0)
-        return problem(Kind::CannotLook, errno);
-    if (info.st_uid != ::geteuid())
-        return problem(Kind::ForeignOwner);
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
-        return problem(Kind::OthersMayWrite);
-    for (const char* file : {SettingsFileName, ScoreDatabaseFileName}) {
-        if (::fstatat(folder.get(), file, &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT)
-                continue;
-            return problem(Kind::CannotLook, errno, file);
-        }
-        if (S_ISLNK(info.st_mode))
-            return problem(Kind::Link, 0, file);
-        if (!S_ISREG(info.st_mode))
-            return problem(Kind::WrongType, 0, file);
-        if (info.st_uid != ::geteuid())
-            return problem(Kind::ForeignOwner, 0, file);
-    }
+    const PlayersFolder folder(target);
+    if (folder.problem())
+        return {false, DatabaseError(*folder.problem())};
     return {};
 }
 
@@ -119,7 +93,7 @@ PlayerFolderOutcome Make(const std::string& target, const Problems& problem)
         // Another start of the same player may have been quicker: its folder stays, ours goes.
         if (::rename(scratch.path().c_str(), target.c_str()) != 0) {
             if (errno == EEXIST || errno == ENOTEMPTY)
-                return Check(target, problem);
+                return Check(QFile::decodeName(target.c_str()));
             return problem(Kind::CannotMake, errno);
         }
         scratch.keep();
@@ -146,7 +120,7 @@ PlayerFolderOutcome PreparePlayerFolder(const QString& folder)
     RemoveLeftScratchFolders(target.substr(0, target.rfind('/')));
     struct stat info {};
     if (::lstat(target.c_str(), &info) == 0)
-        return Check(target, problem);
+        return Check(clean);
     // Missing, or under a file: a folder is to be made there, and making it says why it cannot be.
     if (errno != ENOENT && errno != ENOTDIR)
         return problem(Kind::CannotLook, errno);

@@ -1,6 +1,7 @@
 #include "ScoreDatabase.h"
 
 #include "DatabaseError.h"
+#include "PlayersFolder.h"
 #include "ProgramFile.h"
 #include "SqlCipher.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 namespace virel {
@@ -86,20 +88,36 @@ bool ScoreDatabaseExists(const QString& programFolder)
     return !programFolder.isEmpty() && PlainFileExists(DatabasePath(programFolder));
 }
 
-sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& password)
+sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& password, FolderTrust trust)
 {
     if (programFolder.isEmpty())
         throw DatabaseError(DatabaseFault::Missing, SQLITE_CANTOPEN);
+    // The player's folder as it is now: the one checked at the start may have been swapped since.
+    std::optional<PlayersFolder> own;
+    if (trust == FolderTrust::PlayersAlone) {
+        own.emplace(programFolder);
+        if (own->problem())
+            throw DatabaseError(*own->problem());
+    }
+    // A folder that changed while it was being opened, in the player's words when it no longer
+    // passes.
+    const auto swapped = [&] {
+        const PlayersFolder now(programFolder);
+        return now.problem() ? DatabaseError(*now.problem()) : DatabaseError(DatabaseFault::CannotOpen, SQLITE_CANTOPEN);
+    };
     const QString path = DatabasePath(programFolder);
     const std::string name = QFile::encodeName(path).toStdString();
     // The engine follows a link, so the file must be a plain file under its own name before the
-    // engine opens it, and the same file after. Looked at by name only: a descriptor of our own,
-    // once closed, would end the engine's locks on the file.
+    // engine opens it, and the same file after; in the player's folder, that folder's own file.
+    // Looked at by name only: a descriptor of our own, once closed, would end the engine's locks
+    // on the file.
     struct stat reached {};
     if (::lstat(name.c_str(), &reached) != 0 && errno == ENOENT)
         throw DatabaseError(DatabaseFault::Missing, SQLITE_CANTOPEN);
     if (!S_ISREG(reached.st_mode))
         throw DatabaseError(DatabaseFault::CannotOpen, SQLITE_CANTOPEN);
+    if (own && !own->Holds(ScoreDatabaseFileName, reached))
+        throw swapped();
     sql::Connection database;
     try {
         // Without the create flag the engine never makes a file that is not there.
@@ -114,6 +132,8 @@ sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& p
     struct stat opened {};
     if (::lstat(name.c_str(), &opened) != 0 || opened.st_dev != reached.st_dev || opened.st_ino != reached.st_ino)
         throw DatabaseError(DatabaseFault::CannotOpen, SQLITE_CANTOPEN);
+    if (own && !own->StillNamed())
+        throw swapped();
     // An empty key would read a plain, unprotected file.
     if (password.isEmpty())
         throw DatabaseError(DatabaseFault::NoPassword, SQLITE_AUTH);

@@ -27,8 +27,11 @@ public:
     const Settings& settings() const { return settings_; }
     Dialogs& dialogs() { return dialogs_; }
 
-    // False when the file is not in its folder: the box has said why, and Timer1 runs.
+    // False when the file is not in its folder, or the player's folder is no longer the player's
+    // alone: the box has said why, and Timer1 runs.
     bool DatabaseThere();
+    // The score database, opened as its folder is trusted. Throws DatabaseError.
+    sql::Connection OpenDatabase() const;
     // The box that says what went wrong with the file.
     void ShowError(const DatabaseError& error);
     // The same, then Timer1 runs.
@@ -36,6 +39,7 @@ public:
 
 private:
     QString programFolder_;
+    FolderTrust folderTrust_;
     const Settings& settings_;
     DatabaseError whyMissing_;
     const char* opening_;

@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DatabaseError.h"
 #include "Dialogs.h"
+#include "ScoreDatabase.h"
 #include "Settings.h"
 
 #include <QString>
@@ -20,6 +21,8 @@ struct ScoresContext {
     // What the windows say when the score database is not in its folder: the missing file, or why
     // the installed game could not make it at the player's first start.
     DatabaseError whyMissing = DatabaseError(DatabaseFault::Missing, 0);
+    // The installed game's player's folder is looked at again at each use.
+    FolderTrust folderTrust = FolderTrust::AsItIs;
 };
 
 // Creates PUNTAJE, runs Form_Load, shows it modally, returns when it has closed; destroys it.

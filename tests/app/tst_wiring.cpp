@@ -9,12 +9,14 @@
 #include "Program.h"
 #include "ShownMainWindow.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
@@ -60,26 +62,25 @@ struct BuildFolder {
     }
 };
 
-// The installed game whose first start cannot make the player's folder: a file stands where its
-// data folder should be.
-struct BlockedInstall {
+// The installed game unpacked in a folder, its player's data folder at `dataHome` in that folder.
+struct Install {
     QTemporaryDir root;
     QString program = root.path() + QStringLiteral("/usr/games");
-    BlockedInstall()
+    explicit Install(const char* dataHome)
     {
         const QString data = root.path() + QStringLiteral("/usr/share/games/virel");
         const QString administrator = root.path() + QStringLiteral("/etc/virel");
         QVERIFY(QDir().mkpath(program) && QDir().mkpath(data) && QDir().mkpath(administrator));
         WriteFile(administrator + QStringLiteral("/VIREL.ini"), "SupportPhone=" + QByteArray(Phone) + "\n");
-        WriteFile(root.path() + QStringLiteral("/not-a-folder"), "a file");
-        qputenv("XDG_DATA_HOME", QFile::encodeName(root.path() + QStringLiteral("/not-a-folder")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(path(dataHome)));
         qputenv("HOME", QFile::encodeName(root.path()));
     }
-    ~BlockedInstall()
+    ~Install()
     {
         qunsetenv("XDG_DATA_HOME");
         qunsetenv("HOME");
     }
+    QString path(const char* relative) const { return root.path() + QLatin1Char('/') + QLatin1String(relative); }
 };
 
 // The player at the main window: the game's keys and menu, with the time moved by hand.
@@ -163,6 +164,7 @@ private slots:
     void boxesKeepTheirIconAndPlace();
     void theAboutBoxGivesTheContactEmail();
     void aPlayersFolderThatCouldNotBeMadeIsSaidAndTheGamePlaysOn();
+    void aPlayersFolderSwappedAfterTheStartIsNeitherReadNorWritten();
 };
 
 void WiringTest::aGameAboveThirtyShowsTheScoreThenApplaudsThenTakesTheName()
@@ -298,7 +300,9 @@ void WiringTest::theAboutBoxGivesTheContactEmail()
 void WiringTest::aPlayersFolderThatCouldNotBeMadeIsSaidAndTheGamePlaysOn()
 {
     // Each game above thirty says so at the name entry, and the next game plays as the first did.
-    BlockedInstall install;
+    // A file stands where the data folder should be.
+    Install install("not-a-folder");
+    WriteFile(install.path("not-a-folder"), "a file");
     TestEdges edges;
     Play(install.program, edges, [&](Player& player) {
         WhenShown([&](QDialog&) { player.clock.advance(1s); }); // the window closes itself
@@ -314,6 +318,51 @@ void WiringTest::aPlayersFolderThatCouldNotBeMadeIsSaidAndTheGamePlaysOn()
     const QString cannotCreate = QStringLiteral("NO SE PUDO CREAR LA CARPETA DE DATOS DEL JUGADOR:");
     QCOMPARE(why, (QStringList{cannotCreate, cannotCreate}));
     QCOMPARE(edges.dialogs.titles().filter(QStringLiteral("FALTA BASE DE DATOS")), QStringList{});
+}
+
+void WiringTest::aPlayersFolderSwappedAfterTheStartIsNeitherReadNorWritten()
+{
+    // A later start finds the player's folder as a first start made it, with a row; once it has
+    // looked, the folder is moved away and a link to another folder, whose file the same password
+    // opens, put in its place.
+    Install install("data");
+    const QString own = install.path("data/virel");
+    const QString password = PrepareStart(FindLayout(install.program)).settings.DatabasePassword;
+    InsertRows(own + QStringLiteral("/VIREL.mdb"), {{QStringLiteral("ANA"), 40}}, password.toLatin1());
+    const QString other = install.path("other");
+    QVERIFY(QDir().mkpath(other));
+    WriteFile(other + QStringLiteral("/VIREL.ini"), "DatabasePassword=" + password.toLatin1() + "\n");
+    MakeScoreDatabase(other + QStringLiteral("/VIREL.mdb"), {{QStringLiteral("OTRO"), 99}}, password.toLatin1());
+
+    TestEdges edges;
+    QList<int> listed;
+    Play(install.program, edges, [&](Player& player) {
+        QVERIFY(QFile::rename(own, own + QStringLiteral(".real")) && QFile::link(other, own));
+        WhenShown([&](QDialog& window) {
+            listed << static_cast<int>(window.findChild<QAbstractItemView*>(QStringLiteral("GRILLA"))->model()->rowCount());
+            window.close();
+        });
+        player.choose("BUENOS");
+        WhenShown([&](QDialog& window) {
+            const QPointer<QDialog> open(&window);
+            TypeAndEnter(window, QStringLiteral("ROBADO"));
+            player.clock.advance(1s); // a window that said why closes itself
+            if (open)
+                open->close();
+        });
+        player.playAndMissAt(31);
+    });
+    QCOMPARE(listed, QList<int>{0});
+    QStringList said;
+    for (const auto& box : edges.seen.boxes())
+        said << box.title + QLatin1Char('|') + box.prompt.split(QStringLiteral("\r\n")).mid(1, 3).join(QLatin1Char('|'));
+    const QString refused = QStringLiteral("ERROR EN LA BASE DE DATOS|NO SE PUEDE USAR LA CARPETA DE DATOS DEL JUGADOR:|") + own
+                            + QStringLiteral("|ES UN ENLACE SIMBÓLICO");
+    // The list and the name entry as they load, and the Enter typed before that window is gone.
+    QCOMPARE(said.filter(QStringLiteral("CARPETA")), (QStringList{refused, refused, refused}));
+    QCOMPARE(edges.dialogs.titles().filter(QStringLiteral("BUEN JUGADOR")), QStringList{});
+    QCOMPARE(ListedByTool(other + QStringLiteral("/VIREL.mdb"), password.toLatin1()), QStringList{QStringLiteral("OTRO|99")});
+    QCOMPARE(ListedByTool(own + QStringLiteral(".real/VIREL.mdb"), password.toLatin1()), QStringList{QStringLiteral("ANA|40")});
 }
 
 QTEST_APPLESS_MAIN(WiringTest)
