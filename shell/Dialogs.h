@@ -12,7 +12,8 @@ enum MsgBoxFlag : int {
     vbSystemModal = 4096, // stays above the windows of all programs
 };
 
-// Modal message boxes: OK only; lines broken by CR or CR LF. Returns when the box has been closed.
+// Modal message boxes: OK only; lines broken by CR or CR LF. Returns when the box has been closed;
+// meanwhile the timers of the windows under it stand still (TimerDriver.h).
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
