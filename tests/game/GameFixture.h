@@ -87,6 +87,14 @@ struct Game {
         for (QChar key : keys)
             QTest::sendKeyEvent(QTest::Click, &window, Qt::Key(key.toUpper().unicode()), QString(key), Qt::NoModifier);
     }
+    // Starts a game whose first round shows these pads, and waits until the last is dark.
+    void showRound(std::initializer_list<int> shown)
+    {
+        picks.pads = shown;
+        memory.JUGAR_Click();
+        memory.Amount = static_cast<Integer>(shown.size());
+        wait(400 * static_cast<long long>(shown.size()) + 3);
+    }
     // Runs until the answer phase of the current round has begun.
     void waitForAnswerPhase()
     {

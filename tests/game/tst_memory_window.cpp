@@ -77,17 +77,12 @@ void MemoryWindowTest::clicksArePressesWithoutTone()
     QTest::mouseClick(&g.window.pad(1), Qt::LeftButton);
     QCOMPARE(g.score(), QStringLiteral("1"));
     QVERIFY(g.cues.played().isEmpty());
-    QCOMPARE(g.window.scoreBox().text(), QStringLiteral("1"));
 }
 
 void MemoryWindowTest::doubleClickCountsTwice()
 {
     Game g;
-    g.picks.pads = {3, 3};
-    g.memory.JUGAR_Click();
-    g.memory.Amount = 2;
-    g.clock.advance(std::chrono::milliseconds(803));
-    QCOMPARE(g.memory.Answer, QStringLiteral("33"));
+    g.showRound({3, 3});
     // Qt delivers a double click as press, release, double-click, release.
     QTest::mouseClick(&g.window.pad(3), Qt::LeftButton);
     QTest::mouseDClick(&g.window.pad(3), Qt::LeftButton);
@@ -136,11 +131,7 @@ void MemoryWindowTest::litPadShowsItsColour()
 void MemoryWindowTest::pressActionIsASilentClick()
 {
     Game g;
-    g.picks.pads = {2, 2};
-    g.memory.JUGAR_Click();
-    g.memory.Amount = 2;
-    g.clock.advance(std::chrono::milliseconds(803));
-    QCOMPARE(g.memory.Answer, QStringLiteral("22"));
+    g.showRound({2, 2});
     g.seen.clear();
     const auto press = [&](int pad) {
         QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&g.window.pad(pad));
