@@ -1,6 +1,7 @@
 #include "Layout.h"
 
 #include "PlayerFolder.h"
+#include "PlayersFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -52,9 +53,14 @@ StartFiles PrepareStart(const Layout& layout)
 {
     if (!layout.installed)
         return ReadStart(layout);
-    const std::optional<DatabaseError> fault = PreparePlayerFolder(layout.scoreFolder).fault;
-    if (!fault)
-        return ReadStart(layout);
+    std::optional<DatabaseError> fault = PreparePlayerFolder(layout.scoreFolder).fault;
+    if (!fault) {
+        // Read through the folder as it is looked at now, never through one put in its place since.
+        const PlayersFolder folder(layout.scoreFolder);
+        if (!folder.problem())
+            return {layout, Settings::Load(folder.ReadSettings(), layout.defaultsFolder)};
+        fault = DatabaseError(*folder.problem());
+    }
     // Nothing is read from or written to a folder that is not the player's alone: not by this
     // start, and not by the score windows, which find no folder.
     Layout withoutFolder = layout;

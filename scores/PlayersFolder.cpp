@@ -85,4 +85,11 @@ bool PlayersFolder::StillNamed() const
            && SameFile(named, own);
 }
 
+SettingsValues PlayersFolder::ReadSettings() const
+{
+    if (problem_)
+        return {};
+    return ReadSettingsFileIn(folder_.get(), SettingsFileName, SettingsLinks::Refused);
+}
+
 } // namespace virel

@@ -2,6 +2,7 @@
 
 #include "FileDescriptor.h"
 #include "FolderProblem.h"
+#include "SettingsFile.h"
 
 #include <QString>
 
@@ -26,6 +27,8 @@ public:
     bool Holds(const char* name, const struct stat& info) const;
     // Whether its name still leads to this very folder, with no link followed.
     bool StillNamed() const;
+    // Its VIREL.ini, read through the folder as it was looked at; nothing when it may not be used.
+    SettingsValues ReadSettings() const;
 
 private:
     QString path_;

@@ -30,7 +30,11 @@ Settings Settings::Load(const QString& programFolder)
 
 Settings Settings::Load(const QString& playerFolder, const QString& defaultsFolder)
 {
-    const SettingsValues player = ReadFolder(playerFolder, SettingsLinks::Refused);
+    return Load(ReadFolder(playerFolder, SettingsLinks::Refused), defaultsFolder);
+}
+
+Settings Settings::Load(const SettingsValues& player, const QString& defaultsFolder)
+{
     const SettingsValues defaults = ReadFolder(defaultsFolder);
     // A key the player wrote is theirs even when empty: that is how a player blanks a default.
     const auto layered = [&](const char* key) {

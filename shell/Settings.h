@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SettingsFile.h"
+
 #include <QString>
 
 namespace virel {
@@ -19,6 +21,8 @@ struct Settings {
     // for everybody; a key the player's file gives empty stays empty. The password only ever comes from the player's
     // file: the defaults never supply one.
     static Settings Load(const QString& playerFolder, const QString& defaultsFolder);
+    // The same with the player's file already read.
+    static Settings Load(const SettingsValues& player, const QString& defaultsFolder);
 };
 
 inline constexpr const char* SettingsFileName = "VIREL.ini";

@@ -28,15 +28,14 @@ bool IsPlainFile(const struct stat& info)
 // The file's first `limit` bytes, and whether more follows; nothing when it is not a plain
 // file. Anything else is never opened, and the open does not wait, so that a pipe or device put
 // in its place meanwhile is turned away by the second check.
-QByteArray ReadHead(const QString& path, qint64 limit, SettingsLinks links, bool& more)
+QByteArray ReadHead(int folder, const QByteArray& name, qint64 limit, SettingsLinks links, bool& more)
 {
     more = false;
-    const QByteArray name = QFile::encodeName(path);
     struct stat info {};
     const bool follow = links == SettingsLinks::Followed;
-    if ((follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) != 0 || !IsPlainFile(info))
+    if (::fstatat(folder, name.constData(), &info, follow ? 0 : AT_SYMLINK_NOFOLLOW) != 0 || !IsPlainFile(info))
         return {};
-    const FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
+    const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW)));
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !IsPlainFile(info))
         return {};
 
@@ -156,8 +155,13 @@ QString SettingsValues::value(QStringView key) const
 
 SettingsValues ReadSettingsFile(const QString& path, SettingsLinks links)
 {
+    return ReadSettingsFileIn(AT_FDCWD, QFile::encodeName(path), links);
+}
+
+SettingsValues ReadSettingsFileIn(int folder, const QByteArray& name, SettingsLinks links)
+{
     bool more = false;
-    QByteArray text = AsUtf8(ReadHead(path, SettingsFileLimit, links, more));
+    QByteArray text = AsUtf8(ReadHead(folder, name, SettingsFileLimit, links, more));
     if (more) // the last line may go on beyond what was read
         text.truncate(std::max(text.lastIndexOf('\n'), text.lastIndexOf('\r')) + 1);
     // Line ends are found in the bytes, where no UTF-8 sequence holds a CR or an LF, so that a

@@ -52,6 +52,9 @@ inline constexpr qint64 SettingsFileLimit = 1024 * 1024;
 // link when links are refused) gives no settings, and is never waited on. Of a larger file only its first
 // SettingsFileLimit bytes are read, up to the last line end within them.
 SettingsValues ReadSettingsFile(const QString& path, SettingsLinks links = SettingsLinks::Followed);
+// The same for the file `name` of the folder open as the descriptor `folder`, which no swap of the
+// folder's own name can redirect.
+SettingsValues ReadSettingsFileIn(int folder, const QByteArray& name, SettingsLinks links);
 
 // `lines` (UTF-8, each ending in LF) as they go at the end of the settings file of `size` bytes
 // whose first and last two bytes are `start` and `end`: in the file's encoding, after a line end
