@@ -32,7 +32,8 @@ private slots:
     void incompleteEntryTimesOut();
     void wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry_data();
     void wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry();
-    void noTimeOutWhileScoreBoxIsOpen();
+    void nothingMoreWhileTheEndIsTold_data();
+    void nothingMoreWhileTheEndIsTold();
     void padLeftLitGoesDarkAtNextGamesFirstLighting();
     void keysSoundTheirToneClicksAreSilent();
     void otherKeysAreIgnored();
@@ -261,8 +262,19 @@ void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry()
     QCOMPARE(g.seen.all(), seen);
 }
 
-void MemoryTest::noTimeOutWhileScoreBoxIsOpen()
+void MemoryTest::nothingMoreWhileTheEndIsTold_data()
 {
+    // The player reads each box and window for ten seconds: the game waits, and then it stops.
+    QTest::addColumn<QString>("last"); // the last press: "" for none, which times out
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("the score and the name entry") << "1" << QStringList{ScoreMessage(40), NameEntry(40)};
+    QTest::newRow("the time-out") << "" << QStringList{TimeOut};
+}
+
+void MemoryTest::nothingMoreWhileTheEndIsTold()
+{
+    QFETCH(QString, last);
+    QFETCH(QStringList, shown);
     Game g;
     g.picks.pads = {1, 1, 2};
     g.memory.JUGAR_Click();
@@ -272,9 +284,16 @@ void MemoryTest::noTimeOutWhileScoreBoxIsOpen()
     g.waitForAnswerPhase();
     g.press(QStringLiteral("1")); // correct: a time-out would now say so
     g.memory.Score = 40;
-    g.dialogs.whileOpen = [&g] { g.wait(10000); };
-    g.press(QStringLiteral("1")); // wrong
-    QCOMPARE(g.dialogs.shown(), (QStringList{ScoreMessage(40), NameEntry(40)}));
+    bool stoppedWhileOpen = false;
+    g.dialogs.whileOpen = [&g, &stoppedWhileOpen] {
+        g.wait(10000);
+        stoppedWhileOpen = stoppedWhileOpen || g.jugar();
+    };
+    g.press(last); // wrong
+    g.wait(3000);
+    QCOMPARE(g.dialogs.shown(), shown);
+    QVERIFY(!stoppedWhileOpen);
+    QVERIFY(g.jugar());
 }
 
 void MemoryTest::padLeftLitGoesDarkAtNextGamesFirstLighting()
