@@ -12,12 +12,12 @@ game=(
   libsdl2-dev libsqlcipher-dev
   fonts-dejavu-core
 )
-# The tests and benches: private X displays and three window managers, the accessibility bus and
-# a screen reader, a private sound server, the score file's own tool, the package's checkers, and
-# git for the source tarball.
+# The tests and benches: private X displays and three window managers, the screen read back
+# through X damage, the accessibility bus and a screen reader, a private sound server, the score
+# file's own tool, the package's checkers, and git for the source tarball.
 test=(
   sqlcipher
-  xvfb xauth imagemagick openbox xfwm4 fluxbox x11-utils xdotool
+  xvfb xauth imagemagick openbox xfwm4 fluxbox x11-utils xdotool libxcb-damage0-dev
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 orca speech-dispatcher
   lintian desktop-file-utils appstream git
   pulseaudio pulseaudio-utils

@@ -1,12 +1,16 @@
-// Start-up to the first frame, in one run on an Xvfb of its own, every kind of start alternating
-// with the others: the game's local build against a minimal Qt Widgets program, and the installed
-// game (installed into a scratch prefix) at a player's first start, with a fresh HOME each time,
-// against a later start of a player whose folder is there. Time from process start to the first
-// frame, and peak memory then; and, for a first start, when the player's folder is in place and
-// the peak memory then, against a later start as long after its own start.
+// Start-up to the first frame on the screen, in one run on an Xvfb of its own, every kind of
+// start alternating with the others: the game's local build against a bare Qt window with the
+// same menu bar, and the installed game (installed into a scratch prefix) at a player's first
+// start, with a fresh HOME each time, against a later start of a player whose folder is there.
+// The screen is read back from the X server as the window maps and at every change after: the
+// time from process start until the window's settled picture is on the screen, whether the first
+// picture shown was already that one or something else first (a black window, say), and peak
+// memory then; and, for a first start, when the player's folder is in place and the peak memory
+// then, against a later start as long after its own start.
 // Usage: bench_startup [runs]
 #include "../common/ProcStats.h"
 #include "PrivateDisplay.h"
+#include "ScreenWatch.h" // tests/common
 
 #include <chrono>
 #include <cstdio>
@@ -78,27 +82,65 @@ pid_t Spawn(const std::vector<std::string>& args, char** env, int stdoutFd)
     return pid;
 }
 
-// A probe prints "frame <peak KiB>" at its first frame and ends.
-Run FirstFrame(const std::vector<std::string>& args, char** env)
+// What a player saw of one start, times from the program's start.
+struct Sight {
+    bool mapped = false;
+    double mappedMs = 0;       // the window appears on the screen
+    double realMs = 0;         // its settled picture is first on the screen
+    bool firstWasReal = false; // the picture as it appeared was already the settled one
+    double firstBlack = 0;     // share of black pixels in the picture as it appeared
+    long peakKiB = 0;          // peak memory when the settled picture was first on the screen
+};
+
+// Starts a program and follows its window on the screen until its picture has not changed for
+// `quiet`; then ends it.
+Sight Shown(virel::test::ScreenWatch& screen, const std::vector<std::string>& args, char** env,
+            std::chrono::milliseconds quiet = std::chrono::milliseconds(300))
 {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0)
-        return {};
+    screen.Forget();
     const auto start = Clock::now();
-    const pid_t pid = Spawn(args, env, out[1]);
-    close(out[1]);
-    std::string line;
-    char c = 0;
-    while (pid && read(out[0], &c, 1) == 1 && c != '\n')
-        line += c;
-    const auto end = Clock::now();
-    close(out[0]);
-    if (pid)
-        waitpid(pid, nullptr, 0);
-    Run run;
-    run.ms = std::chrono::duration<double, std::milli>(end - start).count();
-    std::sscanf(line.c_str(), "frame %ld", &run.peakKiB);
-    return run;
+    const pid_t pid = Spawn(args, env, -1);
+    if (!pid)
+        return {};
+    const auto since = [&](Clock::time_point t) { return std::chrono::duration<double, std::milli>(t - start).count(); };
+    const auto deadline = start + std::chrono::seconds(20);
+    Sight sight;
+    struct Picture {
+        Clock::time_point at;
+        std::vector<uint8_t> pixels;
+        long peakKiB;
+    };
+    std::vector<Picture> shown;
+    if (const xcb_window_t window = screen.MappedBy(pid, deadline)) {
+        shown.push_back({Clock::now(), screen.Picture(window), bench::PeakKiB(pid)});
+        screen.Follow(window);
+        auto changedAt = shown.back().at;
+        while (Clock::now() - changedAt < quiet && Clock::now() < deadline) {
+            if (!screen.Drawn(changedAt + quiet))
+                continue;
+            std::vector<uint8_t> pixels = screen.Picture(window);
+            if (!pixels.empty() && pixels != shown.back().pixels) {
+                shown.push_back({Clock::now(), std::move(pixels), bench::PeakKiB(pid)});
+                changedAt = shown.back().at;
+            }
+        }
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    if (shown.empty())
+        return sight;
+    sight.mapped = true;
+    sight.mappedMs = since(shown.front().at);
+    for (const Picture& picture : shown) {
+        if (picture.pixels == shown.back().pixels) {
+            sight.realMs = since(picture.at);
+            sight.peakKiB = picture.peakKiB;
+            break;
+        }
+    }
+    sight.firstWasReal = shown.front().pixels == shown.back().pixels;
+    sight.firstBlack = virel::test::ScreenWatch::BlackShare(shown.front().pixels);
+    return sight;
 }
 
 // The installed game itself, from its start until the player's folder is in place (it appears
@@ -142,20 +184,42 @@ fs::path FreshHome(const fs::path& scratch, int n)
 }
 
 struct Series {
+    explicit Series(const char* seriesName) : name(seriesName) {}
     const char* name;
     std::vector<double> ms;
     std::vector<long> kiB;
+    std::vector<double> black;
+    std::vector<double> beforeReal; // from the map to the settled picture
+    int real = 0;
+    int runs = 0;
     void add(const Run& run)
     {
         ms.push_back(run.ms);
         kiB.push_back(run.peakKiB);
     }
+    // A start that never showed its window counts as one whose first picture was not the real one.
+    void add(const Sight& sight)
+    {
+        ++runs;
+        if (!sight.mapped)
+            return;
+        ms.push_back(sight.realMs);
+        kiB.push_back(sight.peakKiB);
+        black.push_back(sight.firstBlack);
+        beforeReal.push_back(sight.realMs - sight.mappedMs);
+        real += sight.firstWasReal;
+    }
     double medianMs() const { return bench::Median(ms); }
     long medianKiB() const { return bench::Median(kiB); }
     void print() const
     {
-        std::printf("  %-34s %7.1f ms (%.1f-%.1f)   peak %6.1f MiB\n", name, medianMs(), bench::Percentile(ms, 0.0),
+        std::printf("  %-38s %7.1f ms (%.1f-%.1f)   peak %6.1f MiB\n", name, medianMs(), bench::Percentile(ms, 0.0),
                     bench::Percentile(ms, 1.0), medianKiB() / 1024.0);
+        if (runs > 0)
+            std::printf("  %-38s first picture the real one in %d of %d starts; at the map %.0f%% black, "
+                        "real %.1f ms (%.1f-%.1f) later\n",
+                        "", real, runs, 100.0 * bench::Median(black), bench::Median(beforeReal),
+                        bench::Percentile(beforeReal, 0.0), bench::Percentile(beforeReal, 1.0));
     }
 };
 
@@ -192,8 +256,15 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    const std::string installed = (prefix / VIREL_INSTALL_GAMESDIR).string();
-    const std::string probe = here + "probe_virel";
+    const std::string installed = (prefix / VIREL_INSTALL_GAMESDIR).string() + "/virel";
+    const std::string local = VIREL_PROGRAM_DIR "/virel";
+    const std::string bare = here + "probe_bare_window";
+    virel::test::ScreenWatch screen(display.name());
+    if (!screen.ok()) {
+        std::fprintf(stderr, "bench_startup: cannot watch %s (no DAMAGE extension?)\n", display.name().c_str());
+        fs::remove_all(scratch);
+        return 1;
+    }
     const fs::path laterHome = scratch / "later";
     fs::create_directories(laterHome);
     Environment laterEnv(display.name(), laterHome.string(), runtime.string());
@@ -201,50 +272,50 @@ int main(int argc, char** argv)
 
     // The later start's player has made their folder at a start of their own.
     if (!fs::is_directory(laterHome / playerFolder) &&
-        FolderInPlace(installed + "/virel", laterEnv.get(), laterHome / playerFolder).peakKiB == 0) {
+        FolderInPlace(installed, laterEnv.get(), laterHome / playerFolder).peakKiB == 0) {
         std::fprintf(stderr, "bench_startup: the installed game made no player's folder\n");
         fs::remove_all(scratch);
         return 1;
     }
 
-    Series minimal{"minimal Qt window:", {}, {}};
-    Series local{"VIREL, local build:", {}, {}};
-    Series later{"later start:", {}, {}};
-    Series first{"first start (fresh HOME):", {}, {}};
-    Series folder{"first start, player's folder made:", {}, {}};
-    Series settled{"later start, as long after its start:", {}, {}};
+    Series minimal("bare Qt window, same menu bar:");
+    Series game("VIREL, local build:");
+    Series later("later start:");
+    Series first("first start (fresh HOME):");
+    Series folder("first start, player's folder made:");
+    Series settled("later start, as long after its start:");
     // Warm the file cache for all of them.
-    FirstFrame({here + "probe_minimal"}, laterEnv.get());
-    FirstFrame({probe}, laterEnv.get());
-    FirstFrame({probe, installed}, laterEnv.get());
+    Shown(screen, {bare}, laterEnv.get());
+    Shown(screen, {local}, laterEnv.get());
+    Shown(screen, {installed}, laterEnv.get());
     int homes = 0;
     for (int i = 0; i < runs; ++i) {
-        minimal.add(FirstFrame({here + "probe_minimal"}, laterEnv.get()));
-        local.add(FirstFrame({probe}, laterEnv.get()));
+        minimal.add(Shown(screen, {bare}, laterEnv.get()));
+        game.add(Shown(screen, {local}, laterEnv.get()));
         {
             const fs::path home = FreshHome(scratch, homes++);
             Environment env(display.name(), home.string(), runtime.string());
-            first.add(FirstFrame({probe, installed}, env.get()));
+            first.add(Shown(screen, {installed}, env.get()));
             fs::remove_all(home);
         }
-        later.add(FirstFrame({probe, installed}, laterEnv.get()));
+        later.add(Shown(screen, {installed}, laterEnv.get()));
         {
             const fs::path home = FreshHome(scratch, homes++);
             Environment env(display.name(), home.string(), runtime.string());
-            const Run made = FolderInPlace(installed + "/virel", env.get(), home / playerFolder);
+            const Run made = FolderInPlace(installed, env.get(), home / playerFolder);
             folder.add(made);
             fs::remove_all(home);
-            settled.add(After(installed + "/virel", laterEnv.get(), made.ms));
+            settled.add(After(installed, laterEnv.get(), made.ms));
         }
     }
     fs::remove_all(scratch);
 
-    std::printf("start-up to the first frame, private Xvfb %s, median (min-max) of %d alternating runs each\n",
+    std::printf("start-up to the real first frame on the screen, private Xvfb %s, median (min-max) of %d alternating runs each\n",
                 display.name().c_str(), runs);
     minimal.print();
-    local.print();
+    game.print();
     std::printf("  ratio %.2fx in time (goal <= 1.15x), %+.1f MiB in memory (goal <= +8 MiB)\n",
-                local.medianMs() / minimal.medianMs(), (local.medianKiB() - minimal.medianKiB()) / 1024.0);
+                game.medianMs() / minimal.medianMs(), (game.medianKiB() - minimal.medianKiB()) / 1024.0);
     std::printf("installed game (cmake --install into a scratch prefix):\n");
     later.print();
     first.print();
