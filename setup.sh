@@ -4,8 +4,9 @@
 #   setup.sh test   that, and the tests, the benches and the package checks besides
 set -euo pipefail
 # Building the game and running it: compiler, Qt, SDL2 sound, SQLCipher scores, the X11 client
-# library that tells the window manager the windows stay put, a font to draw its texts, and
-# dpkg-buildflags for the hardening flags every build uses.
+# library that tells the window manager the windows stay put and hands the X server the main
+# window's first frame, a font to draw its texts, and dpkg-buildflags for the hardening flags
+# every build uses.
 game=(
   build-essential cmake pkg-config dpkg-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libxcb1-dev

@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "DesignPalette.h"
+#include "FirstFrame.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -58,6 +59,8 @@ private:
 
 int Program::run()
 {
+    // Before the first frame's watcher: the frame drawn for the map is not yet on the screen.
+    FirstFrameAtMap(*window_);
     // The player's folder is made, and the sound output readied, once the first frame is on the
     // screen, never before it.
     new AfterFirstFrame(*window_, [this] {
