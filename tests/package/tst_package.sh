@@ -26,6 +26,9 @@ done
 for f in "$deb" "$ddeb"; do
   dpkg-deb -c "$f" | awk '$2 != "root/root" || ($1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x|lrwxrwxrwx)$/)' >"$work/odd"
   [ -s "$work/odd" ] && { fail "$(basename "$f") has entries of other modes or owners:"; head "$work/odd"; }
+  # And the ar archive around them, as dpkg-deb writes it.
+  ar tv "$f" | awk '$1 != "rw-r--r--" || $2 != "0/0"' >"$work/odd"
+  [ -s "$work/odd" ] && { fail "$(basename "$f") has members of other modes or owners:"; cat "$work/odd"; }
 done
 
 # The control fields.

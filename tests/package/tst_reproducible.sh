@@ -18,8 +18,9 @@ trap 'rm -rf "$work"' EXIT
 for f in "${packages[@]/#/$3/}" "$tarball"; do [ -f "$f" ] || { echo "FAIL: no $f"; exit 1; }; done
 unset SOURCE_DATE_EPOCH
 
-# Whatever this build had, the other.
-if [ "$(umask)" = 0077 ]; then mask=0022; else mask=0077; fi
+# Whatever this build had, the other: tst_package packs under 077, this build was made under the
+# caller's umask (mostly 022), the second under one that is neither (002 lets the group write).
+if [ "$(umask)" = 0002 ]; then mask=0022; else mask=0002; fi
 # Zones as POSIX rules, which need no time zone data: 14 hours ahead of UTC, or 10 behind.
 if [ "${TZ:-}" = KIR-14 ]; then zone=ADK+10; else zone=KIR-14; fi
 if [ "${LC_ALL:-${LC_CTYPE:-${LANG:-C}}}" = C.UTF-8 ]; then language=C; else language=C.UTF-8; fi
@@ -59,7 +60,7 @@ for package in "${packages[@]}"; do
       [ "$build_number" = 1 ] || deb=$work/deb/$package
       x=$work/x/$build_number
       rm -rf "$x" && mkdir -p "$x" && dpkg-deb -x "$deb" "$x"
-      (dpkg-deb -I "$deb" && dpkg-deb --ctrl-tarfile "$deb" | tar -tv --full-time && dpkg-deb -c "$deb" && cd "$x" && find . -type f -exec md5sum {} + | LC_ALL=C sort -k2) >"$x.list"
+      (ar tv "$deb" && dpkg-deb -I "$deb" && dpkg-deb --ctrl-tarfile "$deb" | tar -tv --full-time && dpkg-deb -c "$deb" && cd "$x" && find . -type f -exec md5sum {} + | LC_ALL=C sort -k2) >"$x.list"
     done
     diff "$work/x/1.list" "$work/x/2.list" || true
   fi
