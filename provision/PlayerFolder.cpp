@@ -2,10 +2,8 @@
 
 #include "PlayersFolder.h"
 #include "ProgramFolderSetup.h"
-#include "ScoreDatabase.h"
 #include "ScoreFileMaker.h"
 #include "ScratchFolder.h"
-#include "Settings.h"
 #include "SqlCipher.h"
 
 #include <QDir>
@@ -13,11 +11,9 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
-#include <unistd.h>
 
 namespace virel {
 
