@@ -106,8 +106,8 @@ ScratchFolder::ScratchFolder(const std::string& parent)
             Fail("cannot make a folder in " + parent);
         // The umask cuts mkdtemp's mode: a strict one would leave a folder that no start could
         // open, fill or remove.
-        if (::chmod(name.c_str(), S_IRWXU) != 0)
-            FailEmpty(name, "cannot open " + name);
+        if (::chmod(name.c_str(), S_IRWXU) != 0 && errno == ENOENT)
+            continue;
         FileDescriptor folder = OpenFolder(AT_FDCWD, name.c_str());
         if (folder.get() < 0 && errno == ENOENT)
             continue;
