@@ -14,14 +14,16 @@ game=(
   fonts-dejavu-core
 )
 # The tests and benches: private X displays and three window managers, the screen read back
-# through X damage, the accessibility bus and a screen reader, a private sound server, the score
-# file's own tool, the package's checkers, and git for the source tarball.
+# through X damage, the accessibility bus and a screen reader, private sound servers (PulseAudio,
+# and PipeWire with its PulseAudio server and session manager; rtkit, which gives a desktop's
+# audio threads real-time priority) and a load for every core, the score file's own tool, the
+# package's checkers, and git for the source tarball.
 test=(
   sqlcipher
   xvfb xauth imagemagick openbox xfwm4 fluxbox x11-utils xdotool libxcb-damage0-dev
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 orca speech-dispatcher
   lintian desktop-file-utils appstream git
-  pulseaudio pulseaudio-utils
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber rtkit stress-ng
 )
 case "${1:-}" in
   game) packages=("${game[@]}") ;;

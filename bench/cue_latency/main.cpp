@@ -1,23 +1,37 @@
-// Cue latency: the time from PlayCue to the first buffer of the cue handed to the audio device,
-// and the device's buffer length, in a game (output held open: tones in quick succession, and a
-// round's first tone 3.2 s after the last) and outside one (output reopened, or closing as the cue
-// comes); what PlayCue itself costs the game's thread; the underruns over a played game; then the
-// wake-ups of the process once the output has closed after a cue; last, how long a program takes
-// to end when it is left while its player waits for a sound server that stopped answering.
+// Cue latency and cleanness, as a player hears it: whole games played to the game's rhythm (each
+// round's tones one every 400 ms, the player's presses at a player's pace, the next round 3.2 s
+// after the last press, the boxes at the end), on a sound server's null sink that is recorded.
+// From the recording: when each tone began after the pad lit or the key was pressed (median and
+// p99), and the dropouts (a silent gap of 1 ms or more inside a tone); from the server's log, the
+// underruns. Of the process's cue player threads: wake-ups per second and CPU while playing, and
+// while a box waits after the game; the scheduling the audio thread got. Each server idle and
+// with every core busy (stress-ng at normal priority, started and stopped here). Then how long a
+// program takes to end when it is left while its player waits for a sound server that stopped
+// answering, and while it decodes the longest cue.
 //
-//   build/bench/bench_cue_latency [cues] [driver...]   e.g.  build/bench/bench_cue_latency 100 pulseaudio dummy
+//   build/bench/bench_cue_latency [games] [rounds] [server...]
+//     e.g.  build/bench/bench_cue_latency 3 8 pulseaudio pipewire dummy
 //
-// Without drivers it runs SDL's "dummy" and "disk" drivers (timed like a real device, no sound
-// card needed) and the machine's own default output, if it has one. For "pulseaudio" without a
-// PULSE_SERVER it starts a PulseAudio server of its own with a null sink (recorded, so that it runs
-// in real time), whose log gives the underruns. No event loop runs: the player needs none.
+// Servers: "pulseaudio" (a private PulseAudio), "pipewire" (a private PipeWire with its
+// PulseAudio server, a session manager and a session bus of its own; SDL picks its driver as on
+// a desktop), "dummy" (SDL's dummy driver: nothing to record; onsets from the queue only).
+// The moment a pad lights is taken as the moment the game asks for its tone: the game sets the
+// pad's colour right after PlayCue, and the screen shows it a little later still, so "after the
+// light" here errs on the late side. The recording's clock is mapped to the process's by the
+// earliest arrival of its blocks (the null sink runs on the same clock).
 
 #include "SdlCuePlayer.h"
 #include "../common/ProcStats.h"
-#include "CueFormat.h"
+#include "PrivatePipeWire.h"
 #include "PrivateSoundServer.h"
 #include "StalledSoundServer.h"
+#include "WaveFile.h"
 
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -29,279 +43,588 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <memory>
-#include <optional>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+extern char** environ;
+
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using virel::CueTiming;
 using virel::SdlCuePlayer;
-using virel::test::PrivateSoundServer;
+using Samples = std::vector<std::int16_t>;
 
 namespace {
 
-struct Figures {
-    double median = 0, p99 = 0, max = 0;
-};
-
-Figures Summarise(std::vector<double> values)
-{
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    const auto at = [&values](double q) {
-        return values[std::min(values.size() - 1, static_cast<std::size_t>(q * static_cast<double>(values.size())))];
-    };
-    return {at(0.5), at(0.99), values.back()};
-}
+constexpr int kRate = 44100;
+const QString kPads[] = {QStringLiteral("A1.wav"), QStringLiteral("A2.wav"), QStringLiteral("A3.wav"), QStringLiteral("A4.wav")};
+const QString kApplause = QStringLiteral("APLAUSO.wav");
 
 double Ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
-template <class Condition>
-bool WaitFor(Condition condition, Clock::duration timeout, Clock::duration step = 1ms)
+pid_t Tid()
 {
-    const auto giveUp = Clock::now() + timeout;
-    while (!condition()) {
-        if (Clock::now() > giveUp)
-            return false;
-        std::this_thread::sleep_for(step);
-    }
-    return true;
+    return static_cast<pid_t>(::syscall(SYS_gettid));
 }
 
-struct Sample {
-    std::vector<double> toFirstBufferMs;
-    std::vector<double> callUs; // PlayCue on the calling thread
+// A program run beside the bench, ended by its process id.
+class Child {
+public:
+    explicit Child(std::vector<std::string> argv, int stdoutFd = -1)
+    {
+        std::vector<char*> args;
+        for (auto& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (stdoutFd >= 0)
+            posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+private:
+    pid_t pid_ = -1;
 };
 
-// Starts a cue and records the milliseconds until the device has taken its first buffer (nothing
-// if it never did) and the microseconds PlayCue itself took.
-bool TimeToFirstBuffer(SdlCuePlayer& player, const QString& cue, std::uint32_t cueBytes, Sample& sample,
-                       Clock::duration timeout = 2s)
-{
-    const auto start = Clock::now();
-    player.PlayCue(cue);
-    sample.callUs.push_back(Ms(Clock::now() - start) * 1000.0);
-    const bool taken = WaitFor(
-        [&] {
-            const virel::CueOutputState state = player.outputState();
-            return state.settled && state.open && state.queuedBytes < cueBytes;
-        },
-        timeout, 20us);
-    if (taken)
-        sample.toFirstBufferMs.push_back(Ms(Clock::now() - start));
-    return taken;
-}
-
-// Wake-ups per second over `span` while the main thread sleeps through it.
-double WakeupsPerSecond(std::chrono::milliseconds span)
-{
-    const long long before = bench::ReadActivity(getpid()).wakeups;
-    std::this_thread::sleep_for(span);
-    return static_cast<double>(bench::ReadActivity(getpid()).wakeups - before - 1) * 1000.0 / static_cast<double>(span.count());
-}
-
-std::uint32_t CueBytes(const QString& path)
-{
-    return static_cast<std::uint32_t>(QFile(path).size() - 44);
-}
-
-void UseDriver(const std::string& driver, const QString& diskFile)
-{
-    if (driver.empty())
-        qunsetenv("SDL_AUDIODRIVER");
-    else
-        qputenv("SDL_AUDIODRIVER", driver.c_str());
-    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(diskFile));
-}
-
-// Destroys the player and prints how long that took. A player whose device has not taken a
-// buffer for 150 ms when it is destroyed leaves the device open to SDL rather than wait on it;
-// that is said, and the device closed here so that it does not skew what follows.
-void Destroy(std::unique_ptr<SdlCuePlayer>& player, const char* when)
-{
-    const auto start = Clock::now();
-    player.reset();
-    std::printf("  destroying the player %s took %.1f ms\n", when, Ms(Clock::now() - start));
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0)
-        return;
-    const auto closing = Clock::now();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    std::printf("  (it left its device open to SDL, which then took %.0f ms to close it)\n", Ms(Clock::now() - closing));
-}
-
-const QString kFolder = QStringLiteral(VIREL_PROGRAM_DIR);
-const QString kNames[] = {QStringLiteral("A1.wav"), QStringLiteral("A2.wav"), QStringLiteral("A3.wav"), QStringLiteral("A4.wav")};
-
-void Print(const char* label, const char* what, const Sample& s, double bufferMs)
-{
-    const Figures f = Summarise(s.toFirstBufferMs);
-    const Figures c = Summarise(s.callUs);
-    std::printf("%-10s %-22s (%3zu cues): to first buffer median %5.2f  p99 %5.2f  max %6.2f ms;  with buffer median %5.1f  p99 %5.1f ms\n",
-                label, what, s.toFirstBufferMs.size(), f.median, f.p99, f.max, f.median + bufferMs, f.p99 + bufferMs);
-    std::printf("%-10s %-22s PlayCue on the calling thread: median %5.1f  p99 %5.1f  max %6.1f us\n", "", "", c.median, c.p99, c.max);
-}
-
-// A whole game as the player hears it, with its output held from JUGAR to the end: eight rounds
-// (36 points), each round's tones one every 400 ms, the player's presses one every 350 ms, the
-// next round 3.2 s after the last press; then a wrong press and the applause. The sound server
-// counts the underruns over it.
-void RunPlayedGame(const std::string& label, const PrivateSoundServer* server)
-{
-    if (!server) {
-        std::printf("%-10s a played game: underruns not counted (no sound server of the bench's own)\n", label.c_str());
-        return;
-    }
-    auto owned = std::make_unique<SdlCuePlayer>(kFolder);
-    SdlCuePlayer& player = *owned;
-    const int before = server->underruns();
-    const auto start = Clock::now();
-    player.GameRunning(true);
-    std::this_thread::sleep_for(200ms);
-    int cues = 0;
-    for (int round = 1; round <= 8; ++round) {
-        for (int i = 0; i < round; ++i, ++cues) {
-            player.PlayCue(kNames[(round + i) % 4]);
-            std::this_thread::sleep_for(400ms);
-        }
-        for (int i = 0; i < round; ++i, ++cues) {
-            player.PlayCue(kNames[(round + i) % 4]);
-            std::this_thread::sleep_for(350ms);
-        }
-        std::this_thread::sleep_for(round < 8 ? 2850ms : 0ms);
-    }
-    player.PlayCue(kNames[0]);
-    std::this_thread::sleep_for(300ms);
-    player.PlayCue(QStringLiteral("APLAUSO.wav"));
-    std::this_thread::sleep_for(2100ms);
-    const int underruns = server->underruns() - before;
-    const double playedS = Ms(Clock::now() - start) / 1000.0;
-    const bool held = player.outputState().open;
-    player.GameRunning(false);
-    const auto ended = Clock::now();
-    WaitFor([&] { return !player.outputState().open; }, 10s);
-    std::printf("%-10s a played game (%.0f s, %d cues, output %s throughout): %d underruns; output closed %.0f ms after the game's end\n",
-                label.c_str(), playedS, cues + 2, held ? "open" : "NOT open", underruns, Ms(Clock::now() - ended));
-    Destroy(owned, "after a game");
-}
-
-void RunLatency(const std::string& label, int cues, const PrivateSoundServer* server)
-{
-    const std::uint32_t bytes = CueBytes(kFolder + QStringLiteral("/A1.wav"));
-    std::mt19937 random(7);
-    Sample warm, roundFirst, reopen, closing;
-    int bufferFrames = 0;
-    int rate = 0;
+// What the null sink played, read from its monitor a few milliseconds at a time, with the moment
+// each block arrived.
+class Recording {
+public:
+    Recording()
     {
-        // In a game: the output is held open from JUGAR on. Cues in quick succession, each cutting
-        // the last at a random moment of the device's period; then a round's first tone, which comes
-        // 3.2 s after the player's last press.
-        auto owned = std::make_unique<SdlCuePlayer>(kFolder);
-        SdlCuePlayer& player = *owned;
-        const auto start = Clock::now();
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return;
+        parec_.emplace(std::vector<std::string>{"parec", "--raw", "--latency-msec=5", "--format=s16le", "--rate=44100",
+                                                "--channels=1", "--device=virel_null.monitor"},
+                       fds[1]);
+        ::close(fds[1]);
+        reading_ = std::thread([this, fd = fds[0], started = Clock::now()] {
+            tid_ = Tid();
+            std::int16_t block[4096];
+            std::size_t carry = 0;
+            char* raw = reinterpret_cast<char*>(block);
+            for (ssize_t n; (n = ::read(fd, raw + carry, sizeof block - carry)) > 0;) {
+                const Clock::time_point at = Clock::now();
+                const std::size_t bytes = carry + static_cast<std::size_t>(n);
+                const std::size_t whole = bytes / 2;
+                const std::lock_guard lock(mutex_);
+                samples_.insert(samples_.end(), block, block + whole);
+                // What an idle sink rendered ahead comes in a burst at first; later blocks come
+                // as they are played.
+                if (at - started > 1s)
+                    arrivals_.push_back({std::chrono::duration<double>(at.time_since_epoch()).count(), samples_.size()});
+                carry = bytes % 2;
+                if (carry)
+                    raw[0] = raw[bytes - 1];
+            }
+            ::close(fd);
+        });
+    }
+    ~Recording()
+    {
+        parec_.reset();
+        if (reading_.joinable())
+            reading_.join();
+    }
+    Recording(const Recording&) = delete;
+    Recording& operator=(const Recording&) = delete;
+
+    pid_t readerTid() const { return tid_.load(); }
+    bool running() const
+    {
+        const std::lock_guard lock(mutex_);
+        return parec_ && parec_->running() && !samples_.empty();
+    }
+
+    // The sample index played at a moment of the process's clock: from the blocks that arrived
+    // within two seconds of it, the earliest arrivals but a few (a block arrives a little after its
+    // last sample was played; a sound server that rewinds may shift the count over a game).
+    double indexAt(Clock::time_point at) const
+    {
+        const double t = std::chrono::duration<double>(at.time_since_epoch()).count();
+        const std::lock_guard lock(mutex_);
+        std::vector<double> offsets;
+        for (const auto& [when, count] : arrivals_)
+            if (std::abs(when - t) < 2.0)
+                offsets.push_back(when - static_cast<double>(count) / kRate);
+        if (offsets.empty())
+            return -1;
+        return (t - bench::Percentile(offsets, 0.05)) * kRate;
+    }
+    Samples samples() const
+    {
+        const std::lock_guard lock(mutex_);
+        return samples_;
+    }
+
+private:
+    std::optional<Child> parec_;
+    std::thread reading_;
+    std::atomic<pid_t> tid_{0};
+    mutable std::mutex mutex_;
+    Samples samples_;
+    std::vector<std::pair<double, std::size_t>> arrivals_;
+};
+
+// Load on every core at normal priority, for as long as it lives.
+class AllCoresBusy {
+public:
+    AllCoresBusy() : stress_(std::vector<std::string>{"stress-ng", "--cpu", "0", "--quiet"}) { std::this_thread::sleep_for(500ms); }
+    bool running() const { return stress_.running(); }
+
+private:
+    Child stress_;
+};
+
+// The bench's cues: as long as the game's (a 350 ms tone, a 2 s applause) and in its format,
+// but made of noise, one sequence per file, with no sample near zero: where each one starts in
+// the recording is plain, even when the same pad sounds twice in a row, and any silence inside
+// one is a dropout.
+Samples Noise(int frames, std::uint32_t seed)
+{
+    Samples s(static_cast<std::size_t>(frames));
+    std::uint32_t x = seed * 2654435761u;
+    for (auto& v : s) {
+        x = x * 1664525u + 1013904223u;
+        const int level = static_cast<int>((x >> 24) % 120) - 60;
+        v = static_cast<std::int16_t>(200 * (level == 0 ? 1 : level));
+    }
+    return s;
+}
+
+class CueFolder {
+public:
+    CueFolder()
+    {
+        for (int k = 0; k < 4; ++k)
+            write(kPads[k], Noise(kRate * 35 / 100, static_cast<std::uint32_t>(k + 1)));
+        write(kApplause, Noise(2 * kRate, 5));
+    }
+    QString path() const { return dir_.path(); }
+    const Samples& samples(const QString& name) const { return cues_.at(name); }
+
+private:
+    void write(const QString& name, const Samples& samples)
+    {
+        const std::vector<std::uint8_t> bytes = virel::wave::Encode(samples);
+        QFile file(dir_.path() + QLatin1Char('/') + name);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+        cues_[name] = samples;
+    }
+
+    QTemporaryDir dir_;
+    std::map<QString, Samples> cues_;
+};
+
+// Wake-ups and CPU time of the process's threads but the bench's own (its main thread, which
+// stands for the game's, and the recording's reader).
+bench::Activity PlayerActivity(pid_t recorderTid)
+{
+    bench::Activity total;
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return total;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const pid_t tid = std::atoi(entry->d_name);
+        if (tid == getpid() || tid == recorderTid)
+            continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        total.wakeups += std::max(0L, bench::StatusField(task + "/status", "voluntary_ctxt_switches"));
+        std::ifstream sched(task + "/schedstat");
+        long long ns = 0;
+        if (sched >> ns)
+            total.cpuNs += ns;
+    }
+    closedir(dir);
+    return total;
+}
+
+// Threads that ended meanwhile take their counts with them; the bench reads the counts before
+// any thread of the player ends (the output closes only after its linger).
+struct Span {
+    explicit Span(pid_t recorder) : recorder(recorder), start(Clock::now()), before(PlayerActivity(recorder)) {}
+    double wakeupsPerSecond() const
+    {
+        return static_cast<double>(PlayerActivity(recorder).wakeups - before.wakeups) / seconds();
+    }
+    double cpuPercent() const { return static_cast<double>(PlayerActivity(recorder).cpuNs - before.cpuNs) / 1e7 / seconds(); }
+    double seconds() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
+    pid_t recorder;
+    Clock::time_point start;
+    bench::Activity before;
+};
+
+// The scheduling of SDL's audio thread, if one runs: "SCHED_RR 20", "SCHED_OTHER nice 0".
+std::string AudioThreadScheduling()
+{
+    DIR* dir = opendir("/proc/self/task");
+    if (!dir)
+        return {};
+    std::string found;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        const std::string task = std::string("/proc/self/task/") + entry->d_name;
+        std::ifstream commFile(task + "/comm");
+        std::string comm;
+        std::getline(commFile, comm);
+        if (comm.rfind("SDLAudioP", 0) != 0)
+            continue;
+        std::ifstream statFile(task + "/stat");
+        std::string stat((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+        std::vector<std::string> f;
+        for (std::string field; fields >> field;)
+            f.push_back(field);
+        // Fields from the third on: nice is the 19th, rt_priority the 40th, policy the 41st.
+        if (f.size() < 39)
+            continue;
+        const int policy = std::atoi(f[38].c_str());
+        const char* names[] = {"SCHED_OTHER", "SCHED_FIFO", "SCHED_RR", "SCHED_BATCH", "?", "SCHED_IDLE"};
+        found = std::string(policy >= 0 && policy <= 5 ? names[policy] : "?")
+                + (policy == 1 || policy == 2 ? " " + f[37] : " nice " + f[16]);
+    }
+    closedir(dir);
+    return found;
+}
+
+struct Figures {
+    double median = NAN, p99 = NAN;
+    std::size_t count = 0;
+};
+
+Figures Summarise(const std::vector<double>& values)
+{
+    Figures f;
+    f.count = values.size();
+    if (!values.empty()) {
+        f.median = bench::Median(values);
+        f.p99 = bench::Percentile(values, 0.99);
+    }
+    return f;
+}
+
+enum class Kind { Light, Key, Applause };
+struct Cue {
+    Kind kind;
+    QString name;
+    Clock::time_point asked;
+    double queuedMs = NAN; // until the device took its first buffer
+};
+
+// One row of figures.
+struct Result {
+    std::vector<double> afterLight, afterKey, queueLight, queueKey;
+    int missing = 0, dropouts = 0, underruns = -1;
+    double playWakeups = 0, playCpu = 0, boxWakeups = 0, boxCpu = 0;
+    int boxes = 0;
+    std::string scheduling;
+};
+
+// Where each cue begins in the recording: the best match of its first 5 ms between 5 ms before
+// it was asked for and 150 ms after.
+void Analyse(const Recording& recording, const CueFolder& folder, const std::vector<Cue>& cues, Result& result)
+{
+    const Samples rec = recording.samples();
+    std::vector<std::ptrdiff_t> onsets;
+    constexpr int kTemplate = kRate / 200;
+    for (const Cue& cue : cues) {
+        const Samples& tone = folder.samples(cue.name);
+        const auto asked = static_cast<std::ptrdiff_t>(recording.indexAt(cue.asked));
+        const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, asked - kRate / 200);
+        const std::ptrdiff_t to = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(rec.size()) - kTemplate, asked + kRate * 15 / 100);
+        double toneNorm = 0;
+        for (int k = 0; k < kTemplate; ++k)
+            toneNorm += double(tone[k]) * tone[k];
+        double best = 0;
+        std::ptrdiff_t at = -1;
+        for (std::ptrdiff_t p = from; p < to; ++p) {
+            double dot = 0, norm = 0;
+            for (int k = 0; k < kTemplate; ++k) {
+                dot += double(rec[p + k]) * tone[k];
+                norm += double(rec[p + k]) * rec[p + k];
+            }
+            const double score = norm > 0 ? dot / std::sqrt(norm * toneNorm) : 0;
+            if (score > best) {
+                best = score;
+                at = p;
+            }
+        }
+        onsets.push_back(best > 0.5 ? at : -1);
+        if (best <= 0.5) {
+            ++result.missing;
+            continue;
+        }
+        const double ms = (static_cast<double>(at) - recording.indexAt(cue.asked)) * 1000.0 / kRate;
+        if (cue.kind == Kind::Light)
+            result.afterLight.push_back(ms);
+        else if (cue.kind == Kind::Key)
+            result.afterKey.push_back(ms);
+    }
+    // Inside each cue, up to the next one's start: a run of 1 ms or more of silence.
+    for (std::size_t i = 0; i < cues.size(); ++i) {
+        if (onsets[i] < 0)
+            continue;
+        const Samples& tone = folder.samples(cues[i].name);
+        std::ptrdiff_t end = onsets[i] + static_cast<std::ptrdiff_t>(tone.size()) - kRate / 500;
+        for (std::size_t j = i + 1; j < cues.size(); ++j)
+            if (onsets[j] >= 0) {
+                end = std::min(end, onsets[j]);
+                break;
+            }
+        end = std::min<std::ptrdiff_t>(end, static_cast<std::ptrdiff_t>(rec.size()));
+        std::ptrdiff_t run = 0;
+        for (std::ptrdiff_t p = onsets[i]; p < end; ++p) {
+            if (std::abs(rec[p]) <= 16) {
+                ++run;
+                continue;
+            }
+            if (run >= kRate / 1000)
+                ++result.dropouts;
+            run = 0;
+        }
+    }
+}
+
+// Polls the player until the device has begun to take the cue (at most 60 ms), then sleeps to
+// the next moment of the script.
+void Ask(SdlCuePlayer& player, std::vector<Cue>& cues, Kind kind, const QString& name, std::uint32_t bytes)
+{
+    Cue cue{kind, name, Clock::now()};
+    player.PlayCue(name);
+    const auto giveUp = cue.asked + 60ms;
+    while (Clock::now() < giveUp) {
+        const virel::CueOutputState state = player.outputState();
+        if (state.settled && state.open && state.queuedBytes < bytes) {
+            cue.queuedMs = Ms(Clock::now() - cue.asked);
+            break;
+        }
+        std::this_thread::sleep_for(100us);
+    }
+    cues.push_back(cue);
+}
+
+// A box waits: the wake-ups and CPU of the player's threads from a second after the last cue
+// ended, over three seconds.
+void BoxWaits(pid_t recorder, Result& result, Clock::time_point lastEnds)
+{
+    std::this_thread::sleep_until(lastEnds + 1s);
+    const Span span(recorder);
+    std::this_thread::sleep_for(3s);
+    result.boxWakeups += span.wakeupsPerSecond();
+    result.boxCpu += span.cpuPercent();
+    ++result.boxes;
+}
+
+// Games as the game plays them: its calls to the player in its order (GameRunning at JUGAR and
+// once every box of the end has closed), the presentation's tones one every 400 ms, the player's
+// presses 150 to 600 ms apart, the next round 3.2 s after the last press. Every game but the last
+// ends by time-out in the round after `rounds`, its box waiting; the last with a wrong press after
+// `rounds` rounds (more than 30 points at 8), its score box waiting, then the applause and the
+// name entry waiting.
+Result PlayGames(int games, int rounds, const Recording* recording, const virel::test::PrivateSoundServer* pulse)
+{
+    Result result;
+    const CueFolder folder;
+    const pid_t recorder = recording ? recording->readerTid() : 0;
+    const std::uint32_t toneBytes = static_cast<std::uint32_t>(folder.samples(kPads[0]).size() * 2);
+    const std::uint32_t applauseBytes = static_cast<std::uint32_t>(folder.samples(kApplause).size() * 2);
+    std::mt19937 random(20);
+    const int underrunsBefore = pulse ? pulse->underruns() : -1;
+    std::vector<Cue> cues;
+    SdlCuePlayer player(folder.path());
+    // A desktop's player has met its sound server before the first game.
+    player.warmUp();
+    std::this_thread::sleep_for(1500ms);
+    double playSeconds = 0;
+    for (int game = 1; game <= games; ++game) {
+        const bool last = game == games;
         player.GameRunning(true);
-        WaitFor([&] { return player.outputState().settled; }, 40s);
-        const double openMs = Ms(Clock::now() - start);
-        Sample first;
-        // A fresh stream may wait for a sound server that is slow to start it (an idle null sink that
-        // nothing records takes up to 2 s): that first cue, played to its end, is not counted.
-        if (!TimeToFirstBuffer(player, kNames[0], bytes, first, 5s)
-            || !WaitFor([&] { return player.outputState().queuedBytes == 0; }, 5s)) {
-            std::printf("%-10s no audio output could be opened (the open took %.1f ms on the player's thread): every cue is silent\n",
-                        label.c_str(), openMs);
+        Span play(recorder);
+        auto at = Clock::now() + 300ms; // JUGAR's start pause
+        Clock::time_point lastEnds;
+        for (int round = 1; round <= rounds + (last ? 0 : 1); ++round) {
+            const bool timesOut = round > rounds;
+            at += 200ms; // the lighting clock's first tick
+            std::vector<int> pads;
+            for (int i = 0; i < round; ++i) {
+                pads.push_back(std::uniform_int_distribution<int>(0, 3)(random));
+                std::this_thread::sleep_until(at);
+                Ask(player, cues, Kind::Light, kPads[pads.back()], toneBytes);
+                at += 400ms;
+                if (std::string s = AudioThreadScheduling(); !s.empty())
+                    result.scheduling = std::move(s);
+            }
+            at -= 200ms; // the answer phase opens as the last pad goes dark
+            const int presses = timesOut ? round / 2 : round;
+            for (int i = 0; i < presses; ++i) {
+                at += std::chrono::milliseconds(std::uniform_int_distribution<int>(150, 600)(random));
+                std::this_thread::sleep_until(at);
+                Ask(player, cues, Kind::Key, kPads[pads[i]], toneBytes);
+            }
+            lastEnds = at + 350ms;
+            at += 3000ms;
+        }
+        if (last) {
+            // The wrong press.
+            at = lastEnds - 350ms + std::chrono::milliseconds(std::uniform_int_distribution<int>(150, 600)(random));
+            std::this_thread::sleep_until(at);
+            Ask(player, cues, Kind::Key, kPads[0], toneBytes);
+            lastEnds = at + 350ms;
+        }
+        std::this_thread::sleep_until(lastEnds);
+        playSeconds += play.seconds();
+        result.playWakeups += play.wakeupsPerSecond() * play.seconds();
+        result.playCpu += play.cpuPercent() * play.seconds();
+        BoxWaits(recorder, result, lastEnds); // the score or time-out box
+        if (last) {
+            Ask(player, cues, Kind::Applause, kApplause, applauseBytes);
+            BoxWaits(recorder, result, cues.back().asked + 2s); // the name entry
+        }
+        player.GameRunning(false);
+        std::this_thread::sleep_for(1s);
+    }
+    result.playWakeups /= playSeconds;
+    result.playCpu /= playSeconds;
+    result.boxWakeups /= result.boxes;
+    result.boxCpu /= result.boxes;
+    if (pulse)
+        result.underruns = pulse->underruns() - underrunsBefore;
+    for (const Cue& cue : cues) {
+        if (std::isnan(cue.queuedMs))
+            continue;
+        (cue.kind == Kind::Light ? result.queueLight : result.queueKey).push_back(cue.queuedMs);
+    }
+    if (recording)
+        Analyse(*recording, folder, cues, result);
+    return result;
+}
+
+std::string Show(double v, int decimals = 1)
+{
+    if (std::isnan(v))
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, v);
+    return text;
+}
+
+void PrintRow(const std::string& server, const char* load, const Result& r)
+{
+    const Figures light = Summarise(r.afterLight), key = Summarise(r.afterKey);
+    const Figures qLight = Summarise(r.queueLight), qKey = Summarise(r.queueKey);
+    std::printf("| %-20s | %-14s | %6s / %6s | %6s / %6s | %5s / %5s | %9s | %8s | %3d | %7s | %5s %% | %7s | %-16s |\n", server.c_str(), load,
+                Show(light.median).c_str(), Show(light.p99).c_str(), Show(key.median).c_str(), Show(key.p99).c_str(),
+                Show(qLight.median).c_str(), Show(qKey.p99).c_str(), r.underruns < 0 ? "-" : std::to_string(r.underruns).c_str(),
+                std::isnan(light.median) ? "-" : std::to_string(r.dropouts).c_str(), r.missing, Show(r.playWakeups, 0).c_str(),
+                Show(r.playCpu, 2).c_str(), Show(r.boxWakeups, 1).c_str(), r.scheduling.empty() ? "-" : r.scheduling.c_str());
+    std::fflush(stdout);
+}
+
+void PrintHeader()
+{
+    std::printf("| server               | machine        | tone after light ms | tone after key ms | queue light/key | underruns | dropouts | "
+                "n/f | wakes/s | CPU     | box w/s | audio thread     |\n");
+    std::printf("|                      |                |    median / p99     |   median / p99    | med / key p99   |           |          |"
+                "     | in play | in play | waiting |                  |\n");
+}
+
+void RunServer(const std::string& server, int games, int rounds)
+{
+    std::optional<virel::test::PrivateSoundServer> pulse;
+    std::optional<virel::test::PrivatePipeWire> pipewire;
+    qunsetenv("SDL_AUDIODRIVER");
+    if (server == "pulseaudio") {
+        pulse.emplace();
+        if (!pulse->ready()) {
+            std::printf("| %-10s | no private PulseAudio server could be started (setup.sh test installs pulseaudio) |\n", server.c_str());
             return;
         }
-        bufferFrames = player.outputState().bufferFrames;
-        rate = player.outputState().rate;
-        const double bufferMs = 1000.0 * bufferFrames / rate;
-        std::printf("%-10s JUGAR's open (on the player's thread) took %.1f ms; buffer %d frames = %.1f ms\n", label.c_str(),
-                    openMs, bufferFrames, bufferMs);
-        for (int i = 0; i < cues; ++i) {
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(2000, 40000)(random)));
-            TimeToFirstBuffer(player, kNames[i % 4], bytes, warm);
+        qputenv("PULSE_SERVER", pulse->address());
+        qputenv("SDL_AUDIODRIVER", "pulseaudio");
+    } else if (server == "pipewire") {
+        pipewire.emplace();
+        if (!pipewire->ready()) {
+            std::printf("| %-10s | no private PipeWire could be started (setup.sh test installs pipewire, pipewire-pulse, "
+                        "wireplumber) |\n", server.c_str());
+            return;
         }
-        Print(label.c_str(), "output open (game)", warm, bufferMs);
-        for (int i = 0; i < std::max(5, cues / 20); ++i) {
-            std::this_thread::sleep_for(3200ms);
-            TimeToFirstBuffer(player, kNames[i % 4], bytes, roundFirst);
-        }
-        Print(label.c_str(), "round's first, 3.2 s on", roundFirst, bufferMs);
-        Destroy(owned, "in a game, during a cue");
+        qputenv("PULSE_SERVER", pipewire->address());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(pipewire->runtimeDir()));
+        // The session manager settles its default sink a little after it says so.
+        std::this_thread::sleep_for(2s);
+    } else {
+        qputenv("SDL_AUDIODRIVER", server.c_str());
     }
-    RunPlayedGame(label, server);
-    {
-        // Outside a game, the first cue after a silent while: the output is opened anew, once with
-        // the player's thread idle and once the moment it starts to close the device (the worst
-        // case: the cue waits for SDL to drain and close before the device opens again).
-        auto owned = std::make_unique<SdlCuePlayer>(kFolder, CueTiming{0ms, 5000ms});
-        SdlCuePlayer& player = *owned;
-        for (int i = 0; i < std::max(10, cues / 20); ++i) {
-            WaitFor([&] { return !player.outputState().open; }, 5s);
-            std::this_thread::sleep_for(100ms);
-            TimeToFirstBuffer(player, kNames[i % 4], bytes, reopen);
-            WaitFor([&] { return !player.outputState().open; }, 5s, 20us);
-            TimeToFirstBuffer(player, kNames[(i + 1) % 4], bytes, closing);
-        }
-        const double bufferMs = 1000.0 * bufferFrames / rate;
-        Print(label.c_str(), "output reopened", reopen, bufferMs);
-        Print(label.c_str(), "cue as output closes", closing, bufferMs);
-        Destroy(owned, "just after a reopening");
-    }
-}
-
-void RunWakeups(const std::string& label)
-{
-    constexpr auto span = 3000ms;
-
-    // A bare SDL device, opened and left paused: what an open device costs.
-    double paused = -1;
+    // The driver SDL picks here, as the player's thread will.
+    std::string driver = "none";
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec wanted{};
-        wanted.freq = 44100;
-        wanted.format = AUDIO_S16SYS;
-        wanted.channels = 1;
-        wanted.samples = virel::CueFormat::kBufferFrames;
-        if (const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0)) {
-            std::this_thread::sleep_for(100ms);
-            paused = WakeupsPerSecond(span);
-            SDL_CloseAudioDevice(device);
-        }
+        driver = SDL_GetCurrentAudioDriver();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
-
-    // The player after one cue: when its output closes after the cue's end, and the wake-ups of
-    // the seconds after that, with the player's thread asleep.
-    double closesAfterEndMs = -1;
-    double after = -1;
-    {
-        auto owned = std::make_unique<SdlCuePlayer>(kFolder);
-        SdlCuePlayer& player = *owned;
-        const auto cueMs = std::chrono::milliseconds(CueBytes(kFolder + QStringLiteral("/A1.wav")) * 1000 / (44100 * 2));
-        const auto start = Clock::now();
-        player.PlayCue(QStringLiteral("A1.wav"));
-        WaitFor([&] { return player.outputState().settled; }, 40s);
-        if (player.outputState().open && WaitFor([&] { return !player.outputState().open; }, 10s))
-            closesAfterEndMs = Ms(Clock::now() - start - cueMs);
-        // The close itself (SDL drains two buffers) runs on a little after the output is reported closed.
-        std::this_thread::sleep_for(100ms);
-        after = WakeupsPerSecond(span);
-        Destroy(owned, "with its output closed");
+    const std::string label = server + (driver == server ? "" : " (" + driver + ")");
+    for (const bool busy : {false, true}) {
+        std::optional<Recording> recording;
+        if (pulse || pipewire) {
+            recording.emplace();
+            // An idle null sink may render seconds ahead before its monitor delivers anything.
+            for (int i = 0; i < 50 && !recording->running(); ++i)
+                std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(1500ms);
+            if (!recording->running()) {
+                std::printf("| %-10s | the null sink could not be recorded (is parec there?) |\n", server.c_str());
+                return;
+            }
+        }
+        std::optional<AllCoresBusy> load;
+        if (busy) {
+            load.emplace();
+            if (!load->running()) {
+                std::printf("| %-10s | stress-ng could not be started (setup.sh test installs it) |\n", server.c_str());
+                continue;
+            }
+        }
+        const Result result = PlayGames(games, rounds, recording ? &*recording : nullptr, pulse ? &*pulse : nullptr);
+        PrintRow(label, busy ? "all cores busy" : "idle", result);
     }
-
-    const auto show = [](double v) { return v < 0 ? std::string("   -") : std::to_string(static_cast<int>(v + 0.5)); };
-    std::printf("%-10s wake-ups/s: bare SDL device paused %4s | player, from 100 ms after its output closed %4s"
-                "  (closed %s ms after the cue's end; linger %lld ms)\n",
-                label.c_str(), show(paused).c_str(), show(after).c_str(), show(closesAfterEndMs).c_str(),
-                static_cast<long long>(CueTiming{}.linger.count()));
+    if (pipewire) {
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
+    qunsetenv("PULSE_SERVER");
 }
 
 // A program is left while its player's thread waits inside SDL's audio initialisation for a
@@ -315,7 +638,7 @@ void RunLeavingStalled()
     environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(CUE_LEAVER), {kFolder});
+    program.start(QStringLiteral(CUE_LEAVER), {CueFolder().path()});
     if (!program.waitForStarted() || !server.awaitClient(10s)) {
         std::printf("stalled sound server: the player never connected (no PulseAudio client library?)\n");
         return;
@@ -340,7 +663,7 @@ void RunLeavingStalled()
 // hole that costs no disk): how long its decode takes, and how long leaving takes during it.
 void RunLeavingDuringDecode(const QString& folder)
 {
-    constexpr std::uint32_t kRate = 192000, kChannels = 8, kDataBytes = 30 * kRate * kChannels * 4;
+    constexpr std::uint32_t kLongRate = 192000, kChannels = 8, kDataBytes = 30 * kLongRate * kChannels * 4;
     QFile file(folder + QStringLiteral("/APLAUSO.wav"));
     if (!file.open(QIODevice::WriteOnly))
         return;
@@ -354,8 +677,8 @@ void RunLeavingDuringDecode(const QString& folder)
     put(16, 4);
     put(3, 2); // float
     put(kChannels, 2);
-    put(kRate, 4);
-    put(kRate * kChannels * 4, 4);
+    put(kLongRate, 4);
+    put(kLongRate * kChannels * 4, 4);
     put(kChannels * 4, 2);
     put(32, 2);
     file.write("data");
@@ -363,16 +686,22 @@ void RunLeavingDuringDecode(const QString& folder)
     file.resize(44 + qint64(kDataBytes));
     file.close();
 
+    const auto destroy = [](std::unique_ptr<SdlCuePlayer>& player, const char* when) {
+        const auto start = Clock::now();
+        player.reset();
+        std::printf("  destroying the player %s took %.1f ms\n", when, Ms(Clock::now() - start));
+    };
     auto owned = std::make_unique<SdlCuePlayer>(folder);
     const auto start = Clock::now();
     owned->PlayCue(QStringLiteral("APLAUSO.wav"));
-    WaitFor([&] { return owned->outputState().settled; }, 20s);
+    while (!owned->outputState().settled && Clock::now() - start < 20s)
+        std::this_thread::sleep_for(1ms);
     std::printf("the longest cue (30 s, 192 kHz, 8 channels, float) decodes in %.0f ms at its first press\n", Ms(Clock::now() - start));
-    Destroy(owned, "after it");
+    destroy(owned, "after it");
     owned = std::make_unique<SdlCuePlayer>(folder);
     owned->PlayCue(QStringLiteral("APLAUSO.wav"));
     std::this_thread::sleep_for(100ms);
-    Destroy(owned, "100 ms into its decode");
+    destroy(owned, "100 ms into its decode");
 }
 
 } // namespace
@@ -380,45 +709,29 @@ void RunLeavingDuringDecode(const QString& folder)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // The disk driver announces itself at every open.
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
 
-    const int cues = argc > 1 ? std::max(20, std::atoi(argv[1])) : 400;
-    std::vector<std::string> drivers;
-    for (int i = 2; i < argc; ++i)
-        drivers.emplace_back(argv[i]);
-    if (drivers.empty())
-        drivers = {"dummy", "disk", "default"};
+    const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
+    std::vector<std::string> servers;
+    for (int i = 3; i < argc; ++i)
+        servers.emplace_back(argv[i]);
+    if (servers.empty())
+        servers = {"pulseaudio", "pipewire", "dummy"};
 
-    QTemporaryDir dir;
-    const QString diskFile = dir.path() + QStringLiteral("/device.raw");
-    // PulseAudio without a server named: one of the bench's own.
-    std::optional<PrivateSoundServer> server;
-    if (std::find(drivers.begin(), drivers.end(), "pulseaudio") != drivers.end() && qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
-        server.emplace();
-        if (server->ready() && server->listenToOutput()) {
-            qputenv("PULSE_SERVER", server->address());
-            std::printf("pulseaudio: a private PulseAudio server with a null sink, recorded at 5 ms (parec) so that it runs in real "
-                        "time as a sound card does, at %s\n",
-                        server->address().constData());
-        } else {
-            std::printf("pulseaudio: no private PulseAudio server could be started (is the pulseaudio package installed?)\n");
-            server.reset();
-        }
-    }
-    std::printf("Cue latency: PlayCue to first buffer handed to the device (goal: with buffer under 15 ms median, 20 ms p99)\n");
-    for (const auto& driver : drivers) {
-        UseDriver(driver == "default" ? std::string() : driver, diskFile);
-        RunLatency(driver, cues, driver == "pulseaudio" && server ? &*server : nullptr);
-    }
-    std::printf("\nWake-ups of the whole process (voluntary context switches, 3 s windows; goal after the close: ~0)\n");
-    for (const auto& driver : drivers) {
-        UseDriver(driver == "default" ? std::string() : driver, diskFile);
-        RunWakeups(driver);
-    }
+    std::printf("Cue latency over %d played games of %d rounds (goals: tone after light within 10 ms median, 15 ms p99; after "
+                "a key 20 ms p99; no underrun, no dropout; in play at most 400 wake-ups/s and 2 %% CPU; 0 wake-ups/s while a "
+                "box waits)\n", games, rounds);
+    std::printf("queue: until the device took the cue's first buffer (ms); n/f: tones not found in the recording; wake-ups "
+                "and CPU of the cue player's threads\n");
+    PrintHeader();
+    for (const auto& server : servers)
+        RunServer(server, games, rounds);
+
     std::printf("\nLeaving the program (goal: ended within 500 ms)\n");
     RunLeavingStalled();
-    UseDriver("dummy", diskFile);
+    QTemporaryDir dir;
+    qputenv("SDL_AUDIODRIVER", "dummy");
     RunLeavingDuringDecode(dir.path());
     return 0;
 }

@@ -1,0 +1,117 @@
+#pragma once
+
+// PipeWire as a desktop runs it (the daemon, its session manager and its PulseAudio server),
+// started headless in a private runtime folder with a session bus of its own, and a null sink
+// for its one output. Point PULSE_SERVER at address(); XDG_RUNTIME_DIR at runtimeDir() lets
+// SDL's own PipeWire back end find it too. Shared by the cue player's tests and the cue latency
+// bench, like PrivateSoundServer.
+
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace virel::test {
+
+class PrivatePipeWire {
+public:
+    PrivatePipeWire()
+    {
+        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"})
+            environment_.insert(QString::fromLatin1(name), dir_.path());
+        environment_.remove(QStringLiteral("PULSE_SERVER"));
+        environment_.remove(QStringLiteral("DISPLAY"));
+        QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        // The session manager wants a session bus; a private one, gone with the server.
+        QProcess& bus = start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                                                              QStringLiteral("--print-address=1")});
+        if (!bus.waitForReadyRead(10000))
+            return;
+        const QByteArray busAddress = bus.readLine().trimmed();
+        if (busAddress.isEmpty())
+            return;
+        environment_.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QString::fromLocal8Bit(busAddress));
+
+        start(QStringLiteral("pipewire"), {});
+        if (!await([this] { return QFile::exists(dir_.path() + QStringLiteral("/pipewire-0")); }))
+            return;
+        start(QStringLiteral("wireplumber"), {});
+        start(QStringLiteral("pipewire-pulse"), {});
+        if (!await([this] { return QFile::exists(socketName()) && pactl({QStringLiteral("info")}); }))
+            return;
+        ready_ = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=virel_null")})
+                 && await([this] { return pactl({QStringLiteral("set-default-sink"), QStringLiteral("virel_null")}); });
+    }
+    ~PrivatePipeWire()
+    {
+        // The last started first: the PulseAudio server and the session manager before the daemon
+        // and the bus they talk to.
+        for (auto it = processes_.rbegin(); it != processes_.rend(); ++it) {
+            QProcess& process = **it;
+            process.terminate();
+            if (!process.waitForFinished(3000))
+                process.kill();
+            process.waitForFinished(3000);
+        }
+    }
+    PrivatePipeWire(const PrivatePipeWire&) = delete;
+    PrivatePipeWire& operator=(const PrivatePipeWire&) = delete;
+
+    // False when PipeWire is not installed or did not start.
+    bool ready() const { return ready_; }
+    QByteArray address() const { return "unix:" + QFile::encodeName(socketName()); }
+    QString runtimeDir() const { return dir_.path(); }
+    QByteArray busAddress() const { return environment_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).toLocal8Bit(); }
+
+private:
+    QString socketName() const { return dir_.path() + QStringLiteral("/pulse/native"); }
+
+    QProcess& start(const QString& program, const QStringList& arguments)
+    {
+        processes_.push_back(std::make_unique<QProcess>());
+        QProcess& process = *processes_.back();
+        process.setProcessEnvironment(environment_);
+        process.setStandardErrorFile(dir_.path() + QLatin1Char('/') + program + QStringLiteral(".log"));
+        if (program != QLatin1String("dbus-daemon"))
+            process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(program, arguments);
+        process.waitForStarted();
+        return process;
+    }
+
+    bool pactl(const QStringList& arguments) const
+    {
+        QProcess process;
+        QProcessEnvironment environment = environment_;
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address()));
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(QStringLiteral("pactl"), arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    }
+
+    template <class Condition>
+    static bool await(Condition condition)
+    {
+        for (int i = 0; i < 500; ++i) {
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    QTemporaryDir dir_;
+    QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
+    std::vector<std::unique_ptr<QProcess>> processes_;
+    bool ready_ = false;
+};
+
+} // namespace virel::test
