@@ -4,7 +4,14 @@
 
 #include "SdlLibrary.h"
 
+#include <dirent.h>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <utility>
 
 namespace virel {
@@ -16,13 +23,73 @@ namespace {
 // PipeWire takes both from the same hints. Read when the audio starts and at each open.
 constexpr const char* kMixerName = "VIREL";
 
+// Without a driver chosen by the user (SDL_AUDIODRIVER), SDL's own PipeWire back end where
+// PipeWire runs: through PipeWire's PulseAudio server a stream plays in its 20 ms pieces, so a
+// tone began some 20 ms after its light; natively it asks for the cue buffer's latency. Then
+// PulseAudio and ALSA, as SDL would pick them by itself.
+constexpr const char* kDrivers = "pipewire,pulseaudio,alsa";
+
+// SDL's audio thread in real time (round robin) keeps a busy machine from delaying its buffers,
+// at the priority a sound server's own threads take by default; below it is no use, above it
+// would take the time the server needs.
+constexpr int kRealtimePriority = 5;
+
+// Whether the process may take real-time scheduling itself (RLIMIT_RTPRIO, or the capability):
+// tried on the calling thread and undone.
+bool MayScheduleRealtime()
+{
+    int policy = 0;
+    sched_param before{};
+    if (pthread_getschedparam(pthread_self(), &policy, &before) != 0)
+        return false;
+    sched_param realtime{};
+    realtime.sched_priority = kRealtimePriority;
+    if (pthread_setschedparam(pthread_self(), SCHED_RR, &realtime) != 0)
+        return false;
+    pthread_setschedparam(pthread_self(), policy, &before);
+    return true;
+}
+
+bool SystemBusThere()
+{
+    return std::getenv("DBUS_SYSTEM_BUS_ADDRESS") || ::access("/run/dbus/system_bus_socket", F_OK) == 0;
+}
+
 } // namespace
+
+// SDL names the audio thread of a device after its id ("SDLAudioP2"); the thread is found by that
+// name and put in real time, unless it is already. A thread not found (not started yet) keeps
+// what SDL gave it until the next cue.
+void AudioOutput::ScheduleRealtime(std::uint32_t device)
+{
+    const std::string name = "SDLAudioP" + std::to_string(device);
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks)
+        return;
+    while (const dirent* task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
+        std::string taskName;
+        if (!std::getline(comm, taskName) || taskName != name)
+            continue;
+        sched_param realtime{};
+        realtime.sched_priority = kRealtimePriority;
+        // Threads it may start are not real-time ones.
+        const auto tid = static_cast<pid_t>(std::atoi(task->d_name));
+        if ((::sched_getscheduler(tid) & ~SCHED_RESET_ON_FORK) != SCHED_RR)
+            ::sched_setscheduler(tid, SCHED_RR | SCHED_RESET_ON_FORK, &realtime);
+    }
+    ::closedir(tasks);
+}
 
 void AudioOutput::DescribeStreams()
 {
     // What the user set there stays.
     ::setenv("PULSE_PROP_media.role", "game", 0);
     ::setenv("PULSE_PROP_application.icon_name", VIREL_DESKTOP_ID, 0);
+    // PipeWire's client library takes a stream's extra properties from the environment too.
+    ::setenv("PIPEWIRE_PROPS", "{ application.icon-name = \"" VIREL_DESKTOP_ID "\" }", 0);
 }
 
 std::optional<AudioOutput> AudioOutput::Open()
@@ -32,10 +99,17 @@ std::optional<AudioOutput> AudioOutput::Open()
         return std::nullopt;
     // Signals belong to the Qt program, not to SDL.
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl->SDL_SetHint(SDL_HINT_AUDIODRIVER, kDrivers);
     sdl->SDL_SetHint(SDL_HINT_APP_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
+    // Where the process may not schedule in real time itself, SDL's audio thread asks rtkit for
+    // it; only where there is a system bus to ask on: SDL's request replaces its own nice level,
+    // and a refused one leaves the thread at the normal level.
+    const bool selfRealtime = MayScheduleRealtime();
+    if (!selfRealtime && SystemBusThere())
+        sdl->SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::nullopt;
 
@@ -52,11 +126,12 @@ std::optional<AudioOutput> AudioOutput::Open()
         sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::nullopt;
     }
-    return AudioOutput(device, obtained.samples);
+    return AudioOutput(device, obtained.samples, selfRealtime);
 }
 
 AudioOutput::AudioOutput(AudioOutput&& other) noexcept
-    : device_(std::exchange(other.device_, 0)), bufferFrames_(other.bufferFrames_)
+    : device_(std::exchange(other.device_, 0)), bufferFrames_(other.bufferFrames_),
+      realtime_(other.realtime_)
 {
 }
 
@@ -76,6 +151,10 @@ void AudioOutput::play(const std::vector<std::int16_t>& samples)
     if (!samples.empty())
         sdl->SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * CueFormat::kBytesPerFrame));
     sdl->SDL_PauseAudioDevice(device_, 0);
+    // At every cue: SDL's audio thread sets its own priority as it starts, which may come after
+    // the first.
+    if (realtime_)
+        ScheduleRealtime(device_);
 }
 
 std::uint32_t AudioOutput::queuedBytes() const

@@ -13,9 +13,10 @@ struct CueFormat {
     // 128 frames is about 2.9 ms. A new cue waits for the device's next buffer and then plays
     // through it, and SDL lets two buffers drain at every close: at 512 frames a tone sounded
     // 17 ms after its light on an open output and 40 ms when it met a closing one, at 256 the
-    // latter still took 21 ms; at 128 both stay within 15 ms. PulseAudio played whole games at
-    // 128 frames without an underrun, but not on a machine loaded with ten busy cores.
-    // (bench_cue_latency gives the figures and the underruns.)
+    // latter still took 21 ms; at 128 both stay within 15 ms. What made 128 frames crackle was
+    // SDL's audio thread at normal priority, now in real time where allowed; and the cost of its
+    // wake-ups, about 1,400 a second, now lasts only while tones come (the output closes a
+    // linger after the last). (bench_cue_latency gives the figures, from a recorded sink.)
     static constexpr int kBufferFrames = 128;
 };
 

@@ -16,11 +16,6 @@ void CueMailbox::postWarmUp()
     post([this] { warmUp_ = true; });
 }
 
-void CueMailbox::postGameRunning(bool running)
-{
-    post([this, running] { gameRunning_ = running; });
-}
-
 bool CueMailbox::wait(const std::stop_token& stop, std::optional<Clock::time_point> deadline)
 {
     std::unique_lock lock(mutex_);
@@ -35,8 +30,7 @@ std::optional<CueMailbox::Request> CueMailbox::take()
     const std::lock_guard lock(mutex_);
     if (!waiting())
         return std::nullopt;
-    return Request{std::exchange(cue_, std::nullopt), std::exchange(warmUp_, false), std::exchange(gameRunning_, std::nullopt),
-                   posted_.load()};
+    return Request{std::exchange(cue_, std::nullopt), std::exchange(warmUp_, false), posted_.load()};
 }
 
 } // namespace virel

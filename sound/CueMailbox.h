@@ -22,13 +22,11 @@ public:
     struct Request {
         std::optional<QString> cue; // a file name of the program folder
         bool warmUp = false;
-        std::optional<bool> gameRunning; // the latest word on it
         std::uint64_t ticket = 0;   // how many requests had been posted when this one was taken
     };
 
     void postCue(QString name);
     void postWarmUp();
-    void postGameRunning(bool running);
 
     // Sleeps until a request waits, a stop is asked for or the deadline (none: no deadline)
     // passes; true for a request or a stop.
@@ -50,13 +48,12 @@ private:
         }
         arrived_.notify_one();
     }
-    bool waiting() const { return cue_.has_value() || warmUp_ || gameRunning_.has_value(); }
+    bool waiting() const { return cue_.has_value() || warmUp_; }
 
     std::mutex mutex_;
     std::condition_variable_any arrived_;
     std::optional<QString> cue_;
     bool warmUp_ = false;
-    std::optional<bool> gameRunning_;
     std::atomic<std::uint64_t> posted_{0};
 };
 

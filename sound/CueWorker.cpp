@@ -38,8 +38,6 @@ void CueWorker::run(const std::stop_token& stop)
         if (stop.stop_requested())
             break;
         if (const std::optional<CueMailbox::Request> request = mailbox_.take()) {
-            if (request->gameRunning)
-                holdOutput(*request->gameRunning);
             // A cue opens the device anyway; a warm-up that comes with it has nothing left to do.
             if (request->cue)
                 play(*request->cue, stop);
@@ -73,29 +71,14 @@ void CueWorker::play(const QString& name, const std::stop_token& stop)
     if (!ensureOutput())
         return;
     output_->play(samples);
-    if (!held_)
-        closeAt_ = Clock::now() + Duration(samples.size() * CueFormat::kBytesPerFrame) + timing_.linger;
-}
-
-// While a game runs the output stays open, so that none of its tones waits for an open or a
-// close; an open SDL device wakes the process hundreds of times a second, so it is let go again,
-// a linger after the last cue, once the game has ended.
-void CueWorker::holdOutput(bool held)
-{
-    held_ = held;
-    if (held) {
-        closeAt_.reset();
-        ensureOutput();
-    } else if (output_) {
-        closeAt_ = Clock::now() + Duration(output_->queuedBytes()) + timing_.linger;
-    }
+    closeAt_ = Clock::now() + Duration(samples.size() * CueFormat::kBytesPerFrame) + timing_.linger;
 }
 
 // Opens the output and lets it close at once: the libraries are loaded and the sound server has
 // been met before the first cue needs them.
 void CueWorker::warmUp()
 {
-    if (output_ || !ensureOutput() || held_)
+    if (output_ || !ensureOutput())
         return;
     closeAt_ = Clock::now();
 }
@@ -103,7 +86,7 @@ void CueWorker::warmUp()
 void CueWorker::closeWhenSilent(const std::stop_token& stop)
 {
     closeAt_.reset();
-    if (!output_ || held_)
+    if (!output_)
         return;
     if (!output_->lost()) {
         // The device may run a little behind the clock; let it finish the cue.

@@ -19,9 +19,10 @@
 namespace virel {
 
 struct CueTiming {
-    // Outside a game, after the last cue has ended the device stays open this long, then closes:
-    // an open SDL device wakes the process 90 (no sound server) to 900 (sound server) times a
-    // second, paused or not. A game holds it open from JUGAR to its end instead.
+    // After the last cue has ended the device stays open this long, then closes: an open SDL
+    // device wakes the process 90 (no sound server) to 900 (sound server) times a second, paused
+    // or not. It bridges the presentation's dark time and a player's quick presses; a box or a
+    // round's three seconds of thought outlast it, and the next tone opens the device anew.
     std::chrono::milliseconds linger{250};
     // An audio output that could not be opened is not tried again before this has passed; a
     // device that stopped taking buffers is looked at again after it too.
@@ -37,9 +38,8 @@ struct CueOutputState {
     bool settled = true;           // every cue and warm-up asked for so far has been dealt with
 };
 
-// The cue player's thread: decodes each cue file (CueCache), opens the device for a cue (or for a
-// game, which keeps it open to its end), queues it, and closes the device (and SDL's audio) a
-// linger after the last cue has ended outside a game. It sleeps on
+// The cue player's thread: decodes each cue file (CueCache), opens the device for a cue, queues
+// it, and closes the device (and SDL's audio) a linger after the last cue has ended. It sleeps on
 // the mailbox in between, with a deadline only while a close is due, and tells `exit` while it
 // opens the output. Only state() and handled() are called from other threads.
 class CueWorker {
@@ -60,7 +60,6 @@ private:
 
     void play(const QString& name, const std::stop_token& stop);
     void warmUp();
-    void holdOutput(bool held);
     void closeWhenSilent(const std::stop_token& stop);
     void shutDown();
     template <class Wait>
@@ -80,7 +79,6 @@ private:
     std::optional<AudioOutput> output_;
     std::optional<Clock::time_point> closeAt_;
     std::optional<Clock::time_point> retryAt_;
-    bool held_ = false; // a game is running
     mutable std::mutex stateMutex_;
 };
 

@@ -27,11 +27,6 @@ void SdlCuePlayer::PlayCue(const QString& name)
     shared_->mailbox.postCue(name);
 }
 
-void SdlCuePlayer::GameRunning(bool running)
-{
-    shared_->mailbox.postGameRunning(running);
-}
-
 void SdlCuePlayer::warmUp()
 {
     shared_->mailbox.postWarmUp();

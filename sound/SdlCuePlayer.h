@@ -17,7 +17,8 @@ namespace virel {
 // the subsystem, opening, queueing, closing) happens on that thread, so the game's thread never
 // waits for a sound server or for SDL draining its buffers. Each file is decoded at its first cue
 // and kept while it stays as it was (CueCache); the device opens at the first cue (or at warmUp)
-// and closes a linger after the last cue has ended (CueTiming). No event loop is needed.
+// and closes a linger after the last cue has ended (CueTiming), in a game as outside one: a box
+// that waits for the player finds it closed, and the process idle. No event loop is needed.
 // SDL picks its driver at each open; tests choose one with the SDL_AUDIODRIVER environment
 // variable (and SDL_DISKAUDIOFILE for the "disk" driver) while no cue is on its way. SDL's audio
 // is started and stopped per player, so one player at a time per process.
@@ -36,9 +37,6 @@ public:
     SdlCuePlayer& operator=(const SdlCuePlayer&) = delete;
 
     void PlayCue(const QString& name) override;
-    // Opens the output at once for the game and keeps it open to its end; afterwards it closes a
-    // linger after the last cue, as outside a game.
-    void GameRunning(bool running) override;
 
     // Has the thread open the audio output once and close it again, so that the libraries and the
     // sound server connection are warm for the first cue; call it after the main window is shown.

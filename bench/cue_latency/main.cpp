@@ -9,8 +9,9 @@
 // program takes to end when it is left while its player waits for a sound server that stopped
 // answering, and while it decodes the longest cue.
 //
-//   build/bench/bench_cue_latency [games] [rounds] [server...]
+//   build/bench/bench_cue_latency [games] [rounds] [server...] [idle|busy]
 //     e.g.  build/bench/bench_cue_latency 3 8 pulseaudio pipewire dummy
+// Without idle or busy, both.
 //
 // Servers: "pulseaudio" (a private PulseAudio), "pipewire" (a private PipeWire with its
 // PulseAudio server, a session manager and a session bus of its own; SDL picks its driver as on
@@ -563,7 +564,7 @@ void PrintHeader()
                 "     | in play | in play | waiting |                  |\n");
 }
 
-void RunServer(const std::string& server, int games, int rounds)
+void RunServer(const std::string& server, int games, int rounds, const std::vector<bool>& loads)
 {
     std::optional<virel::test::PrivateSoundServer> pulse;
     std::optional<virel::test::PrivatePipeWire> pipewire;
@@ -576,7 +577,7 @@ void RunServer(const std::string& server, int games, int rounds)
         }
         qputenv("PULSE_SERVER", pulse->address());
         qputenv("SDL_AUDIODRIVER", "pulseaudio");
-    } else if (server == "pipewire") {
+    } else if (server == "pipewire" || server == "pipewire-native") {
         pipewire.emplace();
         if (!pipewire->ready()) {
             std::printf("| %-10s | no private PipeWire could be started (setup.sh test installs pipewire, pipewire-pulse, "
@@ -585,6 +586,8 @@ void RunServer(const std::string& server, int games, int rounds)
         }
         qputenv("PULSE_SERVER", pipewire->address());
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(pipewire->runtimeDir()));
+        if (server == "pipewire-native")
+            qputenv("SDL_AUDIODRIVER", "pipewire");
         // The session manager settles its default sink a little after it says so.
         std::this_thread::sleep_for(2s);
     } else {
@@ -597,7 +600,7 @@ void RunServer(const std::string& server, int games, int rounds)
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     const std::string label = server + (driver == server ? "" : " (" + driver + ")");
-    for (const bool busy : {false, true}) {
+    for (const bool busy : loads) {
         std::optional<Recording> recording;
         if (pulse || pipewire) {
             recording.emplace();
@@ -714,8 +717,15 @@ int main(int argc, char** argv)
     const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
     std::vector<std::string> servers;
-    for (int i = 3; i < argc; ++i)
-        servers.emplace_back(argv[i]);
+    std::vector<bool> loads = {false, true};
+    for (int i = 3; i < argc; ++i) {
+        if (std::strcmp(argv[i], "idle") == 0)
+            loads = {false};
+        else if (std::strcmp(argv[i], "busy") == 0)
+            loads = {true};
+        else
+            servers.emplace_back(argv[i]);
+    }
     if (servers.empty())
         servers = {"pulseaudio", "pipewire", "dummy"};
 
@@ -726,7 +736,7 @@ int main(int argc, char** argv)
                 "and CPU of the cue player's threads\n");
     PrintHeader();
     for (const auto& server : servers)
-        RunServer(server, games, rounds);
+        RunServer(server, games, rounds, loads);
 
     std::printf("\nLeaving the program (goal: ended within 500 ms)\n");
     RunLeavingStalled();

@@ -18,6 +18,8 @@
 #include <SDL.h>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -333,6 +335,19 @@ qint64 BytesRead()
     for (const QByteArray& line : io.readAll().split('\n'))
         if (line.startsWith("rchar: "))
             return line.mid(7).toLongLong();
+    return -1;
+}
+
+// The scheduling policy of SDL's audio thread (named "SDLAudioP<device>"), without the
+// reset-on-fork flag; -1 when none runs.
+int AudioThreadPolicy()
+{
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("SDLAudioP"))
+            return ::sched_getscheduler(tid.toInt()) & ~SCHED_RESET_ON_FORK;
+    }
     return -1;
 }
 
@@ -668,33 +683,52 @@ private slots:
         }
     }
 
-    // From JUGAR to the end of the game the output stays open, however long the pauses between
-    // its tones; after the game it closes a linger after the last cue, as outside a game.
-    void gameKeepsTheOutputOpenToItsEnd()
+    // A box that waits for the player, in a game or after it, finds the output closed a linger
+    // after the last tone (an open output wakes the process hundreds of times a second); the next
+    // tone opens it again and is heard whole.
+    void waitingBoxFindsTheOutputClosed()
     {
         Fixture fixture;
         const Samples first = Pattern(3000, 1);
-        const Samples last = Pattern(3000, 2);
+        const Samples next = Pattern(3000, 2);
         fixture.writeCue(QStringLiteral("A1.wav"), first);
-        fixture.writeCue(QStringLiteral("A2.wav"), last);
+        fixture.writeCue(QStringLiteral("A2.wav"), next);
         SdlCuePlayer player(fixture.folder(), CueTiming{50ms, 5s});
-        player.GameRunning(true);
-        QVERIFY(Settled(player));
-        QVERIFY2(player.outputState().open, "the output did not open at JUGAR");
+        virel::CuePlayer& cues = player;
+        cues.GameRunning(true);
         player.PlayCue(QStringLiteral("A1.wav"));
         QVERIFY(Drained(player));
-        std::this_thread::sleep_for(400ms); // a round's pause: many lingers
-        QVERIFY2(player.outputState().open, "the output closed during the game");
-        player.PlayCue(QStringLiteral("A2.wav"));
-        QVERIFY(Drained(player));
-        player.GameRunning(false);
-        QVERIFY(Closed(player, 2000ms));
+        QVERIFY2(Closed(player, 2000ms), "the output stayed open while the game waited for the player");
+        QCOMPARE(Heard(fixture.output()), first);
 
-        // The disk driver starts its file afresh at every open: one open carried the game.
-        const Samples heard = Heard(fixture.output());
-        QVERIFY(heard.size() > first.size() + last.size());
-        QCOMPARE(Samples(heard.begin(), heard.begin() + static_cast<long>(first.size())), first);
-        QCOMPARE(Samples(heard.end() - static_cast<long>(last.size()), heard.end()), last);
+        player.PlayCue(QStringLiteral("A2.wav"));
+        QVERIFY(Settled(player));
+        QVERIFY(player.outputState().open);
+        QVERIFY(Drained(player));
+        QVERIFY(Closed(player, 2000ms));
+        QCOMPARE(Heard(fixture.output()), next);
+        cues.GameRunning(false);
+    }
+
+    // The thread that hands the device its buffers runs in real time where the process may
+    // schedule so (root, or RLIMIT_RTPRIO), so that a busy machine does not starve the device;
+    // elsewhere it keeps the scheduling SDL gave it.
+    void audioThreadRunsInRealTimeWhereAllowed()
+    {
+        Fixture fixture;
+        const Samples cue = Pattern(kRate, 1);
+        fixture.writeCue(QStringLiteral("A1.wav"), cue);
+        sched_param realtime{};
+        realtime.sched_priority = 1;
+        bool allowed = false;
+        std::thread probe([&] { allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &realtime) == 0; });
+        probe.join();
+        SdlCuePlayer player(fixture.folder());
+        player.PlayCue(QStringLiteral("A1.wav"));
+        QVERIFY(Started(player, cue));
+        int policy = -1;
+        QVERIFY2(WaitFor([&] { return (policy = AudioThreadPolicy()) == (allowed ? SCHED_RR : SCHED_OTHER); }, 2000ms),
+                 qPrintable(QStringLiteral("the audio thread's policy is %1").arg(policy)));
     }
 
     // The desktop's volume mixer names the program and its sound "VIREL"; once the player has
