@@ -14,8 +14,9 @@
 // Without idle or busy, both.
 //
 // Servers: "pulseaudio" (a private PulseAudio), "pipewire" (a private PipeWire with its
-// PulseAudio server, a session manager and a session bus of its own; SDL picks its driver as on
-// a desktop), "dummy" (SDL's dummy driver: nothing to record; onsets from the queue only).
+// PulseAudio server, a session manager and a session bus of its own; the player picks its driver
+// as on a desktop), "pipewire-native" (the same, SDL's PipeWire driver chosen by SDL_AUDIODRIVER),
+// "dummy" (SDL's dummy driver: nothing to record; onsets from the queue only).
 // The moment a pad lights is taken as the moment the game asks for its tone: the game sets the
 // pad's colour right after PlayCue, and the screen shows it a little later still, so "after the
 // light" here errs on the late side. The recording's clock is mapped to the process's by the
@@ -593,13 +594,7 @@ void RunServer(const std::string& server, int games, int rounds, const std::vect
     } else {
         qputenv("SDL_AUDIODRIVER", server.c_str());
     }
-    // The driver SDL picks here, as the player's thread will.
-    std::string driver = "none";
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        driver = SDL_GetCurrentAudioDriver();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-    const std::string label = server + (driver == server ? "" : " (" + driver + ")");
+    const std::string& label = server;
     for (const bool busy : loads) {
         std::optional<Recording> recording;
         if (pulse || pipewire) {
