@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
@@ -30,7 +31,8 @@ struct Activity {
     long long cpuNs = 0;   // time on a CPU
 };
 
-inline Activity ReadActivity(pid_t pid)
+// Over all threads of the process but those left out.
+inline Activity ReadActivity(pid_t pid, const std::vector<pid_t>& leftOut = {})
 {
     Activity total;
     const std::string base = "/proc/" + std::to_string(pid) + "/task";
@@ -39,6 +41,8 @@ inline Activity ReadActivity(pid_t pid)
         return total;
     while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
+            continue;
+        if (std::find(leftOut.begin(), leftOut.end(), static_cast<pid_t>(std::atoi(entry->d_name))) != leftOut.end())
             continue;
         const std::string task = base + "/" + entry->d_name;
         total.wakeups += std::max(0L, StatusField(task + "/status", "voluntary_ctxt_switches"));

@@ -24,6 +24,7 @@
 
 #include "SdlCuePlayer.h"
 #include "../common/ProcStats.h"
+#include "CuePattern.h"
 #include "PrivatePipeWire.h"
 #include "PrivateSoundServer.h"
 #include "StalledSoundServer.h"
@@ -210,28 +211,17 @@ private:
 };
 
 // The bench's cues: as long as the game's (a 350 ms tone, a 2 s applause) and in its format,
-// but made of noise, one sequence per file, with no sample near zero: where each one starts in
-// the recording is plain, even when the same pad sounds twice in a row, and any silence inside
-// one is a dropout.
-Samples Noise(int frames, std::uint32_t seed)
-{
-    Samples s(static_cast<std::size_t>(frames));
-    std::uint32_t x = seed * 2654435761u;
-    for (auto& v : s) {
-        x = x * 1664525u + 1013904223u;
-        const int level = static_cast<int>((x >> 24) % 120) - 60;
-        v = static_cast<std::int16_t>(200 * (level == 0 ? 1 : level));
-    }
-    return s;
-}
+// but patterns of noise, one per file, with no sample near zero: where each one starts in the
+// recording is plain, even when the same pad sounds twice in a row, and any silence inside one
+// is a dropout.
 
 class CueFolder {
 public:
     CueFolder()
     {
         for (int k = 0; k < 4; ++k)
-            write(kPads[k], Noise(kRate * 35 / 100, static_cast<std::uint32_t>(k + 1)));
-        write(kApplause, Noise(2 * kRate, 5));
+            write(kPads[k], virel::test::Pattern(kRate * 35 / 100, static_cast<std::uint32_t>(k + 1)));
+        write(kApplause, virel::test::Pattern(2 * kRate, 5));
     }
     QString path() const { return dir_.path(); }
     const Samples& samples(const QString& name) const { return cues_.at(name); }
@@ -254,25 +244,7 @@ private:
 // stands for the game's, and the recording's reader).
 bench::Activity PlayerActivity(pid_t recorderTid)
 {
-    bench::Activity total;
-    DIR* dir = opendir("/proc/self/task");
-    if (!dir)
-        return total;
-    while (dirent* entry = readdir(dir)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        const pid_t tid = std::atoi(entry->d_name);
-        if (tid == getpid() || tid == recorderTid)
-            continue;
-        const std::string task = std::string("/proc/self/task/") + entry->d_name;
-        total.wakeups += std::max(0L, bench::StatusField(task + "/status", "voluntary_ctxt_switches"));
-        std::ifstream sched(task + "/schedstat");
-        long long ns = 0;
-        if (sched >> ns)
-            total.cpuNs += ns;
-    }
-    closedir(dir);
-    return total;
+    return bench::ReadActivity(getpid(), {getpid(), recorderTid});
 }
 
 // Threads that ended meanwhile take their counts with them; the bench reads the counts before

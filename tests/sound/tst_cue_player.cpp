@@ -2,6 +2,7 @@
 // into a file: the tests read back exactly what would have been heard. The player works on a
 // thread of its own; the tests never run an event loop, they poll its state.
 
+#include "CuePattern.h"
 #include "PrivateSoundServer.h"
 #include "SdlCuePlayer.h"
 #include "StalledSoundServer.h"
@@ -36,24 +37,12 @@ using virel::CueTiming;
 using virel::SdlCuePlayer;
 using Samples = std::vector<std::int16_t>;
 using Steady = std::chrono::steady_clock;
+using virel::test::Pattern;
 
 namespace {
 
 constexpr int kRate = 44100;
 
-// A recognisable cue: pseudo-random, one sequence per seed, and no sample is zero, so where it
-// starts and stops in the output is plain. Multiples of 256 survive 8-bit files exactly.
-Samples Pattern(int frames, std::uint32_t seed)
-{
-    Samples s(static_cast<std::size_t>(frames));
-    std::uint32_t x = seed * 2654435761u;
-    for (auto& v : s) {
-        x = x * 1664525u + 1013904223u;
-        const int level = static_cast<int>((x >> 24) % 120) - 60;
-        v = static_cast<std::int16_t>(256 * (level == 0 ? 1 : level));
-    }
-    return s;
-}
 
 // What was heard: the output without the silence before and after it.
 Samples Heard(Samples out)
