@@ -4,12 +4,20 @@
 #include "FirstFrame.h"
 
 #include <QEvent>
+#include <QPixmapCache>
 #include <QTimer>
 
 #include <functional>
 #include <utility>
 
 namespace virel {
+
+namespace {
+
+// What Qt may keep of the pictures its style and icons drew (its own default is 10 MiB).
+constexpr int kPictureCacheKiB = 2048;
+
+} // namespace
 
 Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFiles::Prepare prepare, ProgramEdges* edges)
     : app_(argc, argv),
@@ -25,6 +33,11 @@ Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFil
     // id), by the class of WM_CLASS, which the entry names in StartupWMClass, on X11.
     QGuiApplication::setDesktopFileName(QStringLiteral(VIREL_DESKTOP_ID));
     QCoreApplication::setApplicationName(QStringLiteral(VIREL_WINDOW_CLASS));
+    // Each window the game opens comes with a palette and icons of its own, so the pictures that
+    // Qt's style and icons keep for reuse are new ones at every open, never found again; Qt's
+    // cache holds 10 MiB of them before it drops any, which a long run's memory kept growing
+    // towards. The main window and one open window need a fraction of what this keeps.
+    QPixmapCache::setCacheLimit(kPictureCacheKiB);
     UseDesignStyle();
     fonts_.join();
     window_ = std::make_unique<MemoryWindow>(
