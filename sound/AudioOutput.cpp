@@ -23,12 +23,6 @@ namespace {
 // PipeWire takes both from the same hints. Read when the audio starts and at each open.
 constexpr const char* kMixerName = "VIREL";
 
-// Without a driver chosen by the user (SDL_AUDIODRIVER), SDL's own PipeWire back end where
-// PipeWire runs: through PipeWire's PulseAudio server a stream plays in its 20 ms pieces, so a
-// tone began some 20 ms after its light; natively it asks for the cue buffer's latency. Then
-// PulseAudio and ALSA, as SDL would pick them by itself.
-constexpr const char* kDrivers = "pipewire,pulseaudio,alsa";
-
 // SDL's audio thread in real time (round robin) keeps a busy machine from delaying its buffers,
 // at the priority a sound server's own threads take by default; below it is no use, above it
 // would take the time the server needs.
@@ -88,8 +82,6 @@ void AudioOutput::DescribeStreams()
     // What the user set there stays.
     ::setenv("PULSE_PROP_media.role", "game", 0);
     ::setenv("PULSE_PROP_application.icon_name", VIREL_DESKTOP_ID, 0);
-    // PipeWire's client library takes a stream's extra properties from the environment too.
-    ::setenv("PIPEWIRE_PROPS", "{ application.icon-name = \"" VIREL_DESKTOP_ID "\" }", 0);
 }
 
 std::optional<AudioOutput> AudioOutput::Open()
@@ -99,7 +91,6 @@ std::optional<AudioOutput> AudioOutput::Open()
         return std::nullopt;
     // Signals belong to the Qt program, not to SDL.
     sdl->SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdl->SDL_SetHint(SDL_HINT_AUDIODRIVER, kDrivers);
     sdl->SDL_SetHint(SDL_HINT_APP_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kMixerName);
