@@ -606,9 +606,10 @@ void RunLeavingStalled()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
     environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
+    const CueFolder folder;
     QProcess program;
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(CUE_LEAVER), {CueFolder().path()});
+    program.start(QStringLiteral(CUE_LEAVER), {folder.path()});
     if (!program.waitForStarted() || !server.awaitClient(10s)) {
         std::printf("stalled sound server: the player never connected (no PulseAudio client library?)\n");
         return;
