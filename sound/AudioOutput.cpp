@@ -82,6 +82,12 @@ void AudioOutput::DescribeStreams()
     // What the user set there stays.
     ::setenv("PULSE_PROP_media.role", "game", 0);
     ::setenv("PULSE_PROP_application.icon_name", VIREL_DESKTOP_ID, 0);
+    // SDL asks PulseAudio for a stream that holds one 2.9 ms buffer and refills it only once it
+    // is empty, which a busy machine lets run dry dozens of times a game. Holding 8 ms keeps
+    // about 5 ms in hand; a tone on a fresh stream still starts at once, one on a running
+    // stream within the 8 ms. (bench_cue_latency: 4 dropouts in a game with every core busy
+    // instead of about 60.)
+    ::setenv("PULSE_LATENCY_MSEC", "8", 0);
 }
 
 std::optional<AudioOutput> AudioOutput::Open()
