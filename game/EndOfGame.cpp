@@ -25,7 +25,6 @@ void MEMORY::StopGame()
     Timer3.setEnabled(false);
     Timer6.setEnabled(false);
     view_.SetJugarEnabled(true);
-    services_.cues.GameRunning(false);
     LightsDone = True;
     NumOfCalls = 0;
     Lit = 0;

@@ -55,7 +55,6 @@ void MEMORY::JUGAR_Click()
     LightsDone = False;
     // A game never ends silently: an entry left incomplete says why the game ended.
     BeepYesNo = True;
-    services_.cues.GameRunning(true);
     StartShow();
 }
 

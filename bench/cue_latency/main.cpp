@@ -424,9 +424,9 @@ void BoxWaits(pid_t recorder, Result& result, Clock::time_point lastEnds)
     ++result.boxes;
 }
 
-// Games as the game plays them: its calls to the player in its order (GameRunning at JUGAR and
-// once every box of the end has closed), the presentation's tones one every 400 ms, the player's
-// presses 150 to 600 ms apart, the next round 3.2 s after the last press. Every game but the last
+// Games as the game plays them: its calls to the player in its order, the presentation's tones
+// one every 400 ms, the player's presses 150 to 600 ms apart, the next round 3.2 s after the last
+// press. Every game but the last
 // ends by time-out in the round after `rounds`, its box waiting; the last with a wrong press after
 // `rounds` rounds (more than 30 points at 8), its score box waiting, then the applause and the
 // name entry waiting.
@@ -447,7 +447,6 @@ Result PlayGames(int games, int rounds, const Recording* recording, const virel:
     double playSeconds = 0;
     for (int game = 1; game <= games; ++game) {
         const bool last = game == games;
-        player.GameRunning(true);
         Span play(recorder);
         auto at = Clock::now() + 300ms; // JUGAR's start pause
         Clock::time_point lastEnds;
@@ -489,7 +488,6 @@ Result PlayGames(int games, int rounds, const Recording* recording, const virel:
             Ask(player, cues, Kind::Applause, kApplause, applauseBytes);
             BoxWaits(recorder, result, cues.back().asked + 2s); // the name entry
         }
-        player.GameRunning(false);
         std::this_thread::sleep_for(1s);
     }
     result.playWakeups /= playSeconds;

@@ -77,14 +77,10 @@ class RecordingCues final : public CuePlayer {
 public:
     explicit RecordingCues(PlayerRecord& record) : record_(record) {}
     void PlayCue(const QString& name) override { record_.cue(name); }
-    void GameRunning(bool running) override { gameRunning_ << running; }
     QStringList played() const { return record_.heard(); }
-    // What the player was told of the game running, in order.
-    QList<bool> gameRunning() const { return gameRunning_; }
 
 private:
     PlayerRecord& record_;
-    QList<bool> gameRunning_;
 };
 
 } // namespace virel::test

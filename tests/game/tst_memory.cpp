@@ -229,8 +229,6 @@ void MemoryTest::incompleteEntryTimesOut()
     // A game never ends silently, and a time-out never shows the score or asks for a name.
     QCOMPARE(g.dialogs.shown(), QStringList{TimeOut});
     QVERIFY(!g.cues.played().contains(QStringLiteral("APLAUSO.wav")));
-    // The sound output was kept ready from JUGAR to the end of the game, and let go then.
-    QCOMPARE(g.cues.gameRunning(), (QList<bool>{true, false}));
 }
 
 void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry_data()
@@ -256,7 +254,6 @@ void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry()
     g.seen.clear();
     g.press(QStringLiteral("4"));
     QCOMPARE(g.seen.all(), seen);
-    QCOMPARE(g.cues.gameRunning(), (QList<bool>{true, false}));
     QVERIFY(g.jugar());
     g.wait(10000);
     QCOMPARE(g.seen.all(), seen);

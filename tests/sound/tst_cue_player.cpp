@@ -683,8 +683,6 @@ private slots:
         fixture.writeCue(QStringLiteral("A1.wav"), first);
         fixture.writeCue(QStringLiteral("A2.wav"), next);
         SdlCuePlayer player(fixture.folder(), CueTiming{50ms, 5s});
-        virel::CuePlayer& cues = player;
-        cues.GameRunning(true);
         player.PlayCue(QStringLiteral("A1.wav"));
         QVERIFY(Drained(player));
         QVERIFY2(Closed(player, 2000ms), "the output stayed open while the game waited for the player");
@@ -696,7 +694,6 @@ private slots:
         QVERIFY(Drained(player));
         QVERIFY(Closed(player, 2000ms));
         QCOMPARE(Heard(fixture.output()), next);
-        cues.GameRunning(false);
     }
 
     // The thread that hands the device its buffers runs in real time where the process may
