@@ -21,6 +21,15 @@ using namespace virel::test;
 
 namespace {
 
+// The two UTF-16 byte orders, each with its byte order mark.
+void Utf16Rows()
+{
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QByteArray>("mark");
+    QTest::newRow("little-endian") << int(QStringConverter::Utf16LE) << QByteArray("\xFF\xFE");
+    QTest::newRow("big-endian") << int(QStringConverter::Utf16BE) << QByteArray("\xFE\xFF");
+}
+
 QString Ini(const ProgramFolder& folder)
 {
     return folder.path() + QStringLiteral("/VIREL.ini");
@@ -234,10 +243,7 @@ void ScoreDbSetupTest::aKeyThePersonWroteIsNeverAddedAgain()
 
 void ScoreDbSetupTest::aUtf16FileGetsItsMissingKeysInUtf16_data()
 {
-    QTest::addColumn<int>("encoding");
-    QTest::addColumn<QByteArray>("mark");
-    QTest::newRow("little-endian") << int(QStringConverter::Utf16LE) << QByteArray("\xFF\xFE");
-    QTest::newRow("big-endian") << int(QStringConverter::Utf16BE) << QByteArray("\xFE\xFF");
+    Utf16Rows();
 }
 
 // Lines added in another encoding would be lost to the reader, the new password with them.
@@ -260,10 +266,7 @@ void ScoreDbSetupTest::aUtf16FileGetsItsMissingKeysInUtf16()
 
 void ScoreDbSetupTest::aUtf16FileWithAStrayLastByteKeepsItsPasswordReadable_data()
 {
-    QTest::addColumn<int>("encoding");
-    QTest::addColumn<QByteArray>("mark");
-    QTest::newRow("little-endian") << int(QStringConverter::Utf16LE) << QByteArray("\xFF\xFE");
-    QTest::newRow("big-endian") << int(QStringConverter::Utf16BE) << QByteArray("\xFE\xFF");
+    Utf16Rows();
 }
 
 // Lines added one byte off read back as garbage: the database would be keyed with a password
