@@ -3,7 +3,7 @@
 // after the last press, the boxes at the end), on a sound server's null sink that is recorded.
 // From the recording: when each tone began after the pad lit or the key was pressed (median and
 // p99), and the dropouts (a silent gap of 1 ms or more inside a tone); from the server's log, the
-// underruns. Of the process's cue player threads: wake-ups per second and CPU while playing, and
+// underruns (a stream that ran dry and went on; not one that runs dry as it is closed). Of the process's cue player threads: wake-ups per second and CPU while playing, and
 // while a box waits after the game; the scheduling the audio thread got. Each server idle and
 // with every core busy (stress-ng at normal priority, started and stopped here). Then how long a
 // program takes to end when it is left while its player waits for a sound server that stopped
@@ -53,6 +53,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -430,7 +431,8 @@ void BoxWaits(pid_t recorder, Result& result, Clock::time_point lastEnds)
 // ends by time-out in the round after `rounds`, its box waiting; the last with a wrong press after
 // `rounds` rounds (more than 30 points at 8), its score box waiting, then the applause and the
 // name entry waiting.
-Result PlayGames(int games, int rounds, const Recording* recording, const virel::test::PrivateSoundServer* pulse)
+// `underruns` counts the server's so far (none: it cannot tell).
+Result PlayGames(int games, int rounds, const Recording* recording, const std::function<int()>& underruns)
 {
     Result result;
     const CueFolder folder;
@@ -438,7 +440,7 @@ Result PlayGames(int games, int rounds, const Recording* recording, const virel:
     const std::uint32_t toneBytes = static_cast<std::uint32_t>(folder.samples(kPads[0]).size() * 2);
     const std::uint32_t applauseBytes = static_cast<std::uint32_t>(folder.samples(kApplause).size() * 2);
     std::mt19937 random(20);
-    const int underrunsBefore = pulse ? pulse->underruns() : -1;
+    const int underrunsBefore = underruns ? underruns() : -1;
     std::vector<Cue> cues;
     SdlCuePlayer player(folder.path());
     // A desktop's player has met its sound server before the first game.
@@ -494,8 +496,8 @@ Result PlayGames(int games, int rounds, const Recording* recording, const virel:
     result.playCpu /= playSeconds;
     result.boxWakeups /= result.boxes;
     result.boxCpu /= result.boxes;
-    if (pulse)
-        result.underruns = pulse->underruns() - underrunsBefore;
+    if (underruns)
+        result.underruns = underruns() - underrunsBefore;
     for (const Cue& cue : cues) {
         if (std::isnan(cue.queuedMs))
             continue;
@@ -586,7 +588,12 @@ void RunServer(const std::string& server, int games, int rounds, const std::vect
                 continue;
             }
         }
-        const Result result = PlayGames(games, rounds, recording ? &*recording : nullptr, pulse ? &*pulse : nullptr);
+        std::function<int()> underruns;
+        if (pulse)
+            underruns = [&] { return pulse->underruns(); };
+        else if (pipewire)
+            underruns = [&] { return pipewire->underruns(); };
+        const Result result = PlayGames(games, rounds, recording ? &*recording : nullptr, underruns);
         PrintRow(label, busy ? "all cores busy" : "idle", result);
     }
     if (pipewire) {
@@ -680,8 +687,15 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     SDL_LogSetOutputFunction([](void*, int, SDL_LogPriority, const char*) {}, nullptr);
 
-    const int games = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 8;
+    const auto usage = [&] {
+        std::fprintf(stderr, "usage: %s [games] [rounds] [pulseaudio|pipewire|pipewire-native|dummy ...] [idle|busy]\n", argv[0]);
+        return 2;
+    };
+    const auto count = [](const char* text) { return std::strspn(text, "0123456789") == std::strlen(text) ? std::atoi(text) : 0; };
+    if ((argc > 1 && count(argv[1]) < 1) || (argc > 2 && count(argv[2]) < 1))
+        return usage();
+    const int games = argc > 1 ? count(argv[1]) : 3;
+    const int rounds = argc > 2 ? count(argv[2]) : 8;
     std::vector<std::string> servers;
     std::vector<bool> loads = {false, true};
     for (int i = 3; i < argc; ++i) {
@@ -689,8 +703,11 @@ int main(int argc, char** argv)
             loads = {false};
         else if (std::strcmp(argv[i], "busy") == 0)
             loads = {true};
-        else
+        else if (std::strcmp(argv[i], "pulseaudio") == 0 || std::strcmp(argv[i], "pipewire") == 0
+                 || std::strcmp(argv[i], "pipewire-native") == 0 || std::strcmp(argv[i], "dummy") == 0)
             servers.emplace_back(argv[i]);
+        else
+            return usage();
     }
     if (servers.empty())
         servers = {"pulseaudio", "pipewire", "dummy"};

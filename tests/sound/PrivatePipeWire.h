@@ -42,7 +42,10 @@ public:
         if (!await([this] { return QFile::exists(dir_.path() + QStringLiteral("/pipewire-0")); }))
             return;
         start(QStringLiteral("wireplumber"), {});
+        // Its log tells when a stream ran dry (an underflow sent to the client).
+        environment_.insert(QStringLiteral("PIPEWIRE_DEBUG"), QStringLiteral("2,mod.protocol-pulse:3"));
         start(QStringLiteral("pipewire-pulse"), {});
+        environment_.remove(QStringLiteral("PIPEWIRE_DEBUG"));
         if (!await([this] { return QFile::exists(socketName()) && pactl({QStringLiteral("info")}); }))
             return;
         ready_ = pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"), QStringLiteral("sink_name=virel_null")})
@@ -67,6 +70,21 @@ public:
     bool ready() const { return ready_; }
     QByteArray address() const { return "unix:" + QFile::encodeName(socketName()); }
     QString runtimeDir() const { return dir_.path(); }
+    // How many times so far one of its PulseAudio streams ran dry while playing: each underflow
+    // the server sent, but one that comes just as the client disconnects (SDL stops feeding its
+    // stream before it closes it), which is only the stream ending.
+    int underruns() const
+    {
+        QFile log(dir_.path() + QStringLiteral("/pipewire-pulse.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return -1;
+        const QList<QByteArray> lines = log.readAll().split('\n');
+        int count = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].contains("UNDERFLOW") && !(i + 1 < lines.size() && lines[i + 1].contains("disconnected")))
+                ++count;
+        return count;
+    }
     QByteArray busAddress() const { return environment_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).toLocal8Bit(); }
 
 private:

@@ -32,7 +32,11 @@ public:
                        // As a desktop's server runs, where it may: its sink thread in real time.
                        QStringLiteral("--realtime=yes"), QStringLiteral("--high-priority=yes"),
                        QStringLiteral("--log-target=file:") + logName(),
-                       QStringLiteral("--load=module-null-sink sink_name=virel_null"),
+                       // No rewinds: when a stream starts, the sink takes back what it had
+                       // rendered ahead, and its monitor, already past that, recorded the first
+                       // 1 to 2 ms of the stream's sound as silence, which no card plays. Without
+                       // them a new stream waits for what was rendered (onsets err late, not early).
+                       QStringLiteral("--load=module-null-sink sink_name=virel_null norewinds=1"),
                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socketName()});
         if (!server_.waitForStarted())
             return;
@@ -78,14 +82,28 @@ public:
         return listener_.state() == QProcess::Running;
     }
 
-    // How many times so far one of its streams ran dry while its sink wanted more: the server
-    // logs each, as an underrun or (what it notices first) an implicit underrun.
+    // How many times so far one of its streams ran dry while its sink wanted more and then went
+    // on: the server logs each, as an underrun or (what it notices first) an implicit underrun,
+    // and its end when data comes again. A stream that runs dry as its client closes it (SDL
+    // stops feeding it before it disconnects) is only ending, and is not counted.
     int underruns() const
     {
         QFile log(logName());
         if (!log.open(QIODevice::ReadOnly))
             return -1;
-        return static_cast<int>(log.readAll().count("underrun of '"));
+        int count = 0;
+        bool dry = false;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            if (line.contains("underrun of '")) {
+                dry = true;
+            } else if (dry && line.contains("end of underrun")) {
+                ++count;
+                dry = false;
+            } else if (line.contains("Freeing input")) {
+                dry = false;
+            }
+        }
+        return count;
     }
 
     // The properties of the streams playing now, as `pactl list sink-inputs` prints them.
