@@ -155,8 +155,6 @@ bool CueWorker::ensureOutput()
         closeOutput();
     if (output_)
         return true;
-    if (retryAt_ && Clock::now() < *retryAt_)
-        return false;
     if (!quietAlsa_)
         quietAlsa_.emplace();
     // A player that is leaving opens nothing more, and does not wait for an open under way.
@@ -164,15 +162,13 @@ bool CueWorker::ensureOutput()
         return false;
     std::optional<AudioOutput> opened = AudioOutput::Open();
     exit_.leaveBlockingStep();
-    if (!opened) {
-        // Counted from the end of the attempt: a sound server that takes long to refuse is not
-        // asked again at once.
-        retryAt_ = Clock::now() + timing_.retryAfter;
+    // Nothing to remember of a failure: the next cue asks again, so a sound server that restarted
+    // is heard at once. Only cues lead here, and those that come while an open is under way wait
+    // in the mailbox as one, so a server that is slow to refuse is asked at most once a cue.
+    if (!opened)
         return false;
-    }
     const std::lock_guard lock(stateMutex_);
     output_.emplace(std::move(*opened));
-    retryAt_.reset();
     return true;
 }
 

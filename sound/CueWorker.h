@@ -24,9 +24,6 @@ struct CueTiming {
     // or not. It bridges the presentation's dark time and a player's quick presses; a box or a
     // round's three seconds of thought outlast it, and the next tone opens the device anew.
     std::chrono::milliseconds linger{250};
-    // An audio output that could not be opened is not tried again before this has passed; a
-    // device that stopped taking buffers is looked at again after it too.
-    std::chrono::milliseconds retryAfter{5000};
 };
 
 // What the output is doing, for tests and the latency bench.
@@ -78,7 +75,6 @@ private:
     std::optional<QuietAlsa> quietAlsa_;
     std::optional<AudioOutput> output_;
     std::optional<Clock::time_point> closeAt_;
-    std::optional<Clock::time_point> retryAt_;
     mutable std::mutex stateMutex_;
 };
 

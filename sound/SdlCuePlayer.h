@@ -40,7 +40,7 @@ public:
 
     // Has the thread open the audio output once and close it again, so that the libraries and the
     // sound server connection are warm for the first cue; call it after the main window is shown.
-    // A failure counts as a failed open (not retried before CueTiming::retryAfter).
+    // A failure leaves the output to the first cue, which tries again.
     void warmUp();
 
     CueOutputState outputState() const;

@@ -17,8 +17,21 @@ namespace virel::test {
 
 class PrivateSoundServer {
 public:
-    PrivateSoundServer()
+    PrivateSoundServer() { start(); }
+    ~PrivateSoundServer()
     {
+        listener_.terminate();
+        listener_.waitForFinished(3000);
+        stop();
+    }
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    // Starts the server again after stop(), on the same socket, as a desktop's restarts (the
+    // streams of the one before are gone). True once it is there.
+    bool start()
+    {
+        ready_ = false;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // Its cookie, state and runtime files stay in the folder.
         for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
@@ -39,27 +52,28 @@ public:
                        QStringLiteral("--load=module-null-sink sink_name=virel_null norewinds=1"),
                        QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + socketName()});
         if (!server_.waitForStarted())
-            return;
+            return false;
         // Ready once its socket is there.
         for (int i = 0; i < 1000 && server_.state() == QProcess::Running; ++i) {
             if (QFile::exists(socketName())) {
                 ready_ = true;
-                return;
+                return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
+        return false;
     }
-    ~PrivateSoundServer()
+
+    // Ends the server, as a desktop's is stopped to be restarted: its clients' connections break
+    // and its socket goes.
+    void stop()
     {
-        listener_.terminate();
-        listener_.waitForFinished(3000);
+        ready_ = false;
         server_.terminate();
         if (!server_.waitForFinished(3000))
             server_.kill();
         server_.waitForFinished(3000);
     }
-    PrivateSoundServer(const PrivateSoundServer&) = delete;
-    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
 
     // False when PulseAudio is not installed or did not start.
     bool ready() const { return ready_; }

@@ -682,7 +682,7 @@ private slots:
         const Samples next = Pattern(3000, 2);
         fixture.writeCue(QStringLiteral("A1.wav"), first);
         fixture.writeCue(QStringLiteral("A2.wav"), next);
-        SdlCuePlayer player(fixture.folder(), CueTiming{50ms, 5s});
+        SdlCuePlayer player(fixture.folder(), CueTiming{50ms});
         player.PlayCue(QStringLiteral("A1.wav"));
         QVERIFY(Drained(player));
         QVERIFY2(Closed(player, 2000ms), "the output stayed open while the game waited for the player");
@@ -735,29 +735,25 @@ private slots:
         QCOMPARE(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME), nullptr);
     }
 
-    // No audio driver at all: silence; the output is tried again only after a while.
-    void noAudioDeviceIsSilentAndTriedAgainLater()
+    // No audio driver at all: silence; the next cue tries again, and is heard once a device is
+    // there.
+    void noAudioDeviceIsSilentAndTriedAgainAtTheNextCue()
     {
         Fixture fixture;
         const Samples cue = Pattern(3000, 4);
         fixture.writeCue(QStringLiteral("A4.wav"), cue);
         qputenv("SDL_AUDIODRIVER", "no-such-driver");
         {
-            SdlCuePlayer player(fixture.folder(), {50ms, 400ms});
+            SdlCuePlayer player(fixture.folder());
             player.warmUp();
             player.PlayCue(QStringLiteral("A4.wav"));
             QVERIFY(Settled(player));
             QVERIFY(!player.outputState().open);
 
-            // A device appears; the failed one is not tried again on every cue.
             qputenv("SDL_AUDIODRIVER", "disk");
             player.PlayCue(QStringLiteral("A4.wav"));
             QVERIFY(Settled(player));
-            QVERIFY(!player.outputState().open);
-            std::this_thread::sleep_for(450ms);
-            player.PlayCue(QStringLiteral("A4.wav"));
-            QVERIFY(Settled(player));
-            QVERIFY(player.outputState().open);
+            QVERIFY2(player.outputState().open, "the cue after a failed open did not try again");
             QVERIFY(Drained(player));
         }
         QCOMPARE(Heard(fixture.output()), cue);
@@ -859,7 +855,7 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(fixture.outputName()).constData(), 0600), 0);
             reader.emplace(fixture.outputName());
         }
-        auto player = std::make_unique<SdlCuePlayer>(fixture.folder(), CueTiming{10s, 5s});
+        auto player = std::make_unique<SdlCuePlayer>(fixture.folder(), CueTiming{10s});
         if (moment == Moment::ClosePending) {
             player->PlayCue(QStringLiteral("A1.wav"));
             QVERIFY(Drained(*player));
@@ -932,6 +928,50 @@ private slots:
         QVERIFY(program.waitForFinished(5000));
         QVERIFY2(streams.contains("media.role = \"game\""), streams.constData());
         QVERIFY2(streams.contains("application.icon_name = \"org.virel.virel\""), streams.constData());
+    }
+
+    // A desktop's sound server that restarts mid-game, on the same socket, takes the first tone
+    // after it is back: whether the player's stream died with it in the middle of a tone and a
+    // tone came while it was away, or not.
+    void restartedSoundServerTakesTheNextTone_data()
+    {
+        QTest::addColumn<bool>("toneWhileAway");
+        QTest::newRow("back before the next tone") << false;
+        QTest::newRow("a tone while it was away") << true;
+    }
+
+    void restartedSoundServerTakesTheNextTone()
+    {
+        QFETCH(bool, toneWhileAway);
+        Fixture fixture;
+        fixture.writeCue(QStringLiteral("A1.wav"), Pattern(5 * kRate, 1));
+        fixture.writeCue(QStringLiteral("A2.wav"), Pattern(5 * kRate, 2));
+        virel::test::PrivateSoundServer server;
+        QVERIFY2(server.ready(), "no PulseAudio server could be started (setup.sh installs pulseaudio)");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(CUE_LEAVER), {fixture.folder()});
+        QVERIFY(program.waitForStarted());
+        const auto playing = [&] { return server.streams().contains("media.name = \"VIREL\""); };
+        const auto play = [&](const char* line) {
+            program.write(line);
+            return program.waitForReadyRead(10000) ? program.readLine().trimmed() : QByteArray("no answer");
+        };
+        QVERIFY2(WaitFor(playing, 10s), "the first tone never reached the sound server");
+
+        server.stop();
+        if (toneWhileAway)
+            QCOMPARE(play("A2.wav\n"), QByteArray("closed"));
+        QVERIFY(server.start());
+        QCOMPARE(play("A2.wav\n"), QByteArray("open"));
+        QVERIFY2(WaitFor(playing, 10s), "the first tone after the restart never reached the sound server");
+
+        program.write("\n");
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(5000));
     }
 
     // A sound server that stopped answering holds the player's thread inside SDL's audio
