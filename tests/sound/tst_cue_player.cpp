@@ -340,6 +340,21 @@ int AudioThreadPolicy()
     return -1;
 }
 
+// Starts the cue leaver (cue_leaver.cpp) on the program folder, playing through the PulseAudio
+// server at `address`, with no stream properties of the user's.
+bool StartLeaver(QProcess& program, const QString& folder, const QByteArray& address)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+    environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address));
+    for (const QString& name : environment.keys())
+        if (name.startsWith(QLatin1String("PULSE_PROP")))
+            environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(CUE_LEAVER), {folder});
+    return program.waitForStarted();
+}
+
 enum class Moment { CueSounding, ClosePending, DeviceStalled };
 // How a cue file is written again between two presses.
 enum class Rewrite { InPlace, InPlaceLater, InPlaceKeepingTime, ReplacedKeepingTime };
@@ -910,16 +925,8 @@ private slots:
         fixture.writeCue(QStringLiteral("A1.wav"), Pattern(5 * kRate, 1));
         virel::test::PrivateSoundServer server;
         QVERIFY2(server.ready(), "no PulseAudio server could be started (setup.sh installs pulseaudio)");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
-        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
-        for (const QString& name : environment.keys())
-            if (name.startsWith(QLatin1String("PULSE_PROP")))
-                environment.remove(name);
         QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(CUE_LEAVER), {fixture.folder()});
-        QVERIFY(program.waitForStarted());
+        QVERIFY(StartLeaver(program, fixture.folder(), server.address()));
         QByteArray streams;
         QVERIFY2(WaitFor([&] { return (streams = server.streams()).contains("media.name = \"VIREL\""); }, 10s),
                  "the cue never reached the sound server");
@@ -948,13 +955,8 @@ private slots:
         fixture.writeCue(QStringLiteral("A2.wav"), Pattern(5 * kRate, 2));
         virel::test::PrivateSoundServer server;
         QVERIFY2(server.ready(), "no PulseAudio server could be started (setup.sh installs pulseaudio)");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
-        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
         QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(CUE_LEAVER), {fixture.folder()});
-        QVERIFY(program.waitForStarted());
+        QVERIFY(StartLeaver(program, fixture.folder(), server.address()));
         const auto playing = [&] { return server.streams().contains("media.name = \"VIREL\""); };
         const auto play = [&](const char* line) {
             program.write(line);
@@ -984,13 +986,8 @@ private slots:
         fixture.writeCue(QStringLiteral("A1.wav"), Pattern(3000, 1));
         virel::test::StalledSoundServer server;
         QVERIFY(server.listening());
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
-        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(server.address()));
         QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(CUE_LEAVER), {fixture.folder()});
-        QVERIFY(program.waitForStarted());
+        QVERIFY(StartLeaver(program, fixture.folder(), server.address()));
         QVERIFY2(server.awaitClient(10s), "the player never asked the sound server");
 
         program.write("\n");
