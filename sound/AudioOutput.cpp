@@ -88,6 +88,13 @@ void AudioOutput::DescribeStreams()
     // stream within the 8 ms. (bench_cue_latency: 4 dropouts in a game with every core busy
     // instead of about 60.)
     ::setenv("PULSE_LATENCY_MSEC", "8", 0);
+    // PipeWire's PulseAudio server asks for at least 256 frames of 48 kHz at a time and holds
+    // three such requests, so a tone on an open stream waited behind 16 ms of silence (about
+    // 20 ms after its light). These client properties lower its floors for this program's stream
+    // alone (PulseAudio ignores them): small requests, and a 2.7 ms cycle, which a busy machine
+    // still keeps up with where a 1.3 ms one dropped out.
+    ::setenv("PULSE_PROP_pulse.min.req", "64/48000", 0);
+    ::setenv("PULSE_PROP_pulse.min.quantum", "128/48000", 0);
 }
 
 std::optional<AudioOutput> AudioOutput::Open()
