@@ -39,7 +39,7 @@ public:
     void afterFirstFrame() override
     {
         if (cues_)
-            cues_->warmUp();
+            cues_->WarmUp();
     }
 
 private:

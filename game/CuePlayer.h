@@ -11,6 +11,9 @@ class CuePlayer {
 public:
     virtual ~CuePlayer() = default;
     virtual void PlayCue(const QString& name) = 0;
+    // A cue comes in a moment (the next pad lights within 200 ms): the output may get ready now,
+    // so that the tone starts with its light. Nothing is heard.
+    virtual void WarmUp() {}
 };
 
 } // namespace virel

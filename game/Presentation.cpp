@@ -19,6 +19,8 @@ void MEMORY::Timer6_Timer()
         LightsDone = False;
         OnOff = True;
         Timer1.setEnabled(true);
+        // The lighting clock's tick lights a pad with its tone; the output gets ready meanwhile.
+        services_.cues.WarmUp();
         Timer2.setEnabled(false);
     }
     Timer6.setEnabled(false);

@@ -74,13 +74,13 @@ void CueWorker::play(const QString& name, const std::stop_token& stop)
     closeAt_ = Clock::now() + Duration(samples.size() * CueFormat::kBytesPerFrame) + timing_.linger;
 }
 
-// Opens the output and lets it close at once: the libraries are loaded and the sound server has
-// been met before the first cue needs them.
+// Opens the output, or keeps the open one, for at least a linger: a cue due within it starts
+// without waiting for an open.
 void CueWorker::warmUp()
 {
-    if (output_ || !ensureOutput())
+    if (!ensureOutput())
         return;
-    closeAt_ = Clock::now();
+    closeAt_ = std::max(closeAt_.value_or(Clock::time_point{}), Clock::now() + timing_.linger);
 }
 
 void CueWorker::closeWhenSilent(const std::stop_token& stop)

@@ -27,7 +27,7 @@ void SdlCuePlayer::PlayCue(const QString& name)
     shared_->mailbox.postCue(name);
 }
 
-void SdlCuePlayer::warmUp()
+void SdlCuePlayer::WarmUp()
 {
     shared_->mailbox.postWarmUp();
 }

@@ -16,7 +16,7 @@ namespace virel {
 // its own: PlayCue only hands the name over, and all of SDL's audio work (starting and stopping
 // the subsystem, opening, queueing, closing) happens on that thread, so the game's thread never
 // waits for a sound server or for SDL draining its buffers. Each file is decoded at its first cue
-// and kept while it stays as it was (CueCache); the device opens at the first cue (or at warmUp)
+// and kept while it stays as it was (CueCache); the device opens at the first cue (or at WarmUp)
 // and closes a linger after the last cue has ended (CueTiming), in a game as outside one: a box
 // that waits for the player finds it closed, and the process idle. No event loop is needed.
 // SDL picks its driver at each open; tests choose one with the SDL_AUDIODRIVER environment
@@ -38,10 +38,11 @@ public:
 
     void PlayCue(const QString& name) override;
 
-    // Has the thread open the audio output once and close it again, so that the libraries and the
-    // sound server connection are warm for the first cue; call it after the main window is shown.
-    // A failure leaves the output to the first cue, which tries again.
-    void warmUp();
+    // Has the thread open the audio output and keep it for a linger: the libraries and the sound
+    // server are met before the first cue, and a cue due within the linger finds the output open
+    // (through PipeWire's PulseAudio server an open takes about 11 ms). A failure leaves the
+    // output to the cue, which tries again.
+    void WarmUp() override;
 
     CueOutputState outputState() const;
 

@@ -444,7 +444,7 @@ Result PlayGames(int games, int rounds, const Recording* recording, const std::f
     std::vector<Cue> cues;
     SdlCuePlayer player(folder.path());
     // A desktop's player has met its sound server before the first game.
-    player.warmUp();
+    player.WarmUp();
     std::this_thread::sleep_for(1500ms);
     double playSeconds = 0;
     for (int game = 1; game <= games; ++game) {
@@ -458,6 +458,9 @@ Result PlayGames(int games, int rounds, const Recording* recording, const std::f
             std::vector<int> pads;
             for (int i = 0; i < round; ++i) {
                 pads.push_back(std::uniform_int_distribution<int>(0, 3)(random));
+                // The game readies the output as it starts the lighting clock.
+                std::this_thread::sleep_until(at - 200ms);
+                player.WarmUp();
                 std::this_thread::sleep_until(at);
                 Ask(player, cues, Kind::Light, kPads[pads.back()], toneBytes);
                 at += 400ms;

@@ -760,7 +760,7 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "no-such-driver");
         {
             SdlCuePlayer player(fixture.folder());
-            player.warmUp();
+            player.WarmUp();
             player.PlayCue(QStringLiteral("A4.wav"));
             QVERIFY(Settled(player));
             QVERIFY(!player.outputState().open);
@@ -810,6 +810,33 @@ private slots:
         QVERIFY(player.outputState().open);
         QVERIFY(Closed(player, 2000ms));
         QCOMPARE(Heard(fixture.output()), tones[1]);
+    }
+
+    // As a pad is about to light, the game readies the output: the tone that comes 200 ms later
+    // finds it open (an open through PipeWire's PulseAudio server takes about 11 ms), and with no
+    // tone the output still closes after its linger.
+    void warmUpReadiesTheOutputForTheComingTone()
+    {
+        Fixture fixture;
+        const Samples tone = Pattern(3000, 1);
+        fixture.writeCue(QStringLiteral("A1.wav"), tone);
+        SdlCuePlayer player(fixture.folder(), CueTiming{1000ms});
+        player.WarmUp();
+        QVERIFY(Settled(player));
+        std::this_thread::sleep_for(200ms);
+        QVERIFY2(player.outputState().open, "the output closed before the tone it was readied for");
+        player.PlayCue(QStringLiteral("A1.wav"));
+        QVERIFY(Drained(player));
+        // The disk driver starts its file afresh at every open: the warm-up's open carried the
+        // tone, after the silence it played while the game waited for the tick.
+        const Samples out = fixture.output();
+        QVERIFY2(out.size() > tone.size() + kRate / 10, "the tone waited for an open of its own");
+        QCOMPARE(Heard(out), tone);
+        QVERIFY(Closed(player, 3000ms));
+
+        player.WarmUp();
+        QVERIFY(Settled(player));
+        QVERIFY(Closed(player, 3000ms));
     }
 
     // An open that takes long (the disk driver waits here for the reader of a named pipe) holds up
@@ -908,7 +935,7 @@ private slots:
         StderrCapture capture;
         {
             SdlCuePlayer player(fixture.folder());
-            player.warmUp();
+            player.WarmUp();
             player.PlayCue(QStringLiteral("A1.wav"));
             QVERIFY(Settled(player));
             Drained(player);
