@@ -7,11 +7,15 @@
 #include <dirent.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace virel {
@@ -49,6 +53,41 @@ bool SystemBusThere()
     return std::getenv("DBUS_SYSTEM_BUS_ADDRESS") || ::access("/run/dbus/system_bus_socket", F_OK) == 0;
 }
 
+// Whether the PulseAudio socket the client library will use (PULSE_SERVER when it names a local
+// socket, else the session's) is served by PipeWire: told by the name of the program listening on
+// it. False when that cannot be told (a server on another machine, a process out of sight).
+bool PipeWireServesPulseAudio()
+{
+    std::string path;
+    if (const char* server = std::getenv("PULSE_SERVER")) {
+        std::string_view named(server);
+        if (!named.starts_with("unix:"))
+            return false;
+        named.remove_prefix(5);
+        path = named.substr(0, named.find(' '));
+    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+        path = std::string(runtime) + "/pulse/native";
+    }
+    sockaddr_un address{};
+    if (path.empty() || path.size() >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socket < 0)
+        return false;
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    const bool known = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
+                       && ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0;
+    ::close(socket);
+    if (!known)
+        return false;
+    std::ifstream comm("/proc/" + std::to_string(peer.pid) + "/comm");
+    std::string name;
+    return std::getline(comm, name) && name.starts_with("pipewire");
+}
+
 } // namespace
 
 // SDL names the audio thread of a device after its id ("SDLAudioP2"); the thread is found by that
@@ -82,17 +121,19 @@ void AudioOutput::DescribeStreams()
     // What the user set there stays.
     ::setenv("PULSE_PROP_media.role", "game", 0);
     ::setenv("PULSE_PROP_application.icon_name", VIREL_DESKTOP_ID, 0);
-    // SDL asks PulseAudio for a stream that holds one 2.9 ms buffer and refills it only once it
-    // is empty, which a busy machine lets run dry dozens of times a game. Holding 8 ms keeps
-    // about 5 ms in hand; a tone on a fresh stream still starts at once, one on a running
-    // stream within the 8 ms. (bench_cue_latency: 4 dropouts in a game with every core busy
-    // instead of about 60.)
-    ::setenv("PULSE_LATENCY_MSEC", "8", 0);
-    // PipeWire's PulseAudio server asks for at least 256 frames of 48 kHz at a time and holds
-    // three such requests, so a tone on an open stream waited behind 16 ms of silence (about
-    // 20 ms after its light). These client properties lower its floors for this program's stream
-    // alone (PulseAudio ignores them): small requests, and a 2.7 ms cycle, which a busy machine
-    // still keeps up with where a 1.3 ms one dropped out.
+    // SDL asks for a stream that holds one 2.9 ms buffer and refills it only once it is empty,
+    // which a busy machine lets run dry dozens of times a game. What the stream holds is what a
+    // tone on an open stream waits behind, so the hold is the least that plays clean with every
+    // core busy (bench_cue_latency, three games of 8 rounds): PulseAudio's main thread, which
+    // passes the sound on, is not a real-time one, and ran dry a few times a game at 8 ms, none
+    // at 12 (tones 2 ms after their light, 11 ms at p99).
+    // PipeWire's PulseAudio server holds three of its requests of at least 256 frames of 48 kHz,
+    // so a tone waited behind 16 ms of silence (20 ms after its light). The client properties
+    // lower its floors for this program's stream alone (PulseAudio ignores them): small requests
+    // and a 2.7 ms cycle, which a busy machine still keeps up with where a 1.3 ms one dropped
+    // out, with the 8 ms hold its real-time threads need (tones 8 ms after their light, 14 ms at
+    // p99).
+    ::setenv("PULSE_LATENCY_MSEC", PipeWireServesPulseAudio() ? "8" : "12", 0);
     ::setenv("PULSE_PROP_pulse.min.req", "64/48000", 0);
     ::setenv("PULSE_PROP_pulse.min.quantum", "128/48000", 0);
 }
