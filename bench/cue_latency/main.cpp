@@ -90,8 +90,14 @@ pid_t Tid()
 // A program run beside the bench, ended by its process id.
 class Child {
 public:
-    explicit Child(std::vector<std::string> argv, int stdoutFd = -1)
+    // `clean`: without what the program puts in its environment for its own streams.
+    explicit Child(std::vector<std::string> argv, int stdoutFd = -1, bool clean = false)
     {
+        std::vector<char*> environment;
+        for (char** variable = environ; *variable; ++variable)
+            if (!clean || (std::strncmp(*variable, "PULSE_LATENCY_MSEC=", 19) != 0 && std::strncmp(*variable, "PULSE_PROP", 10) != 0))
+                environment.push_back(*variable);
+        environment.push_back(nullptr);
         std::vector<char*> args;
         for (auto& a : argv)
             args.push_back(a.data());
@@ -101,7 +107,7 @@ public:
         if (stdoutFd >= 0)
             posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environ) != 0)
+        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environment.data()) != 0)
             pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -131,7 +137,7 @@ public:
             return;
         parec_.emplace(std::vector<std::string>{"parec", "--raw", "--latency-msec=5", "--format=s16le", "--rate=44100",
                                                 "--channels=1", "--device=virel_null.monitor"},
-                       fds[1]);
+                       fds[1], true);
         ::close(fds[1]);
         reading_ = std::thread([this, fd = fds[0], started = Clock::now()] {
             tid_ = Tid();
@@ -330,8 +336,9 @@ struct Result {
     std::string scheduling;
 };
 
-// Where each cue begins in the recording: the best match of its first 5 ms between 5 ms before
-// it was asked for and 150 ms after.
+// Where each cue begins in the recording: the best match of its first 5 ms between 20 ms before
+// it was asked for (the recording's clock, mapped from when its blocks arrive, errs by a few ms
+// at times; a tone found there counts as early, not missing) and 150 ms after.
 void Analyse(const Recording& recording, const CueFolder& folder, const std::vector<Cue>& cues, Result& result)
 {
     const Samples rec = recording.samples();
@@ -340,7 +347,7 @@ void Analyse(const Recording& recording, const CueFolder& folder, const std::vec
     for (const Cue& cue : cues) {
         const Samples& tone = folder.samples(cue.name);
         const auto asked = static_cast<std::ptrdiff_t>(recording.indexAt(cue.asked));
-        const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, asked - kRate / 200);
+        const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, asked - kRate / 50);
         const std::ptrdiff_t to = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(rec.size()) - kTemplate, asked + kRate * 15 / 100);
         double toneNorm = 0;
         for (int k = 0; k < kTemplate; ++k)
@@ -540,8 +547,12 @@ void PrintHeader()
                 "     | in play | in play | waiting |                  |\n");
 }
 
-void RunServer(const std::string& server, int games, int rounds, const std::vector<bool>& loads)
+// `userHold`: the stream hold (PULSE_LATENCY_MSEC) was set by the bench's user and stays; else
+// each server's player chooses its own, as a program started afresh would.
+void RunServer(const std::string& server, int games, int rounds, const std::vector<bool>& loads, bool userHold)
 {
+    if (!userHold)
+        qunsetenv("PULSE_LATENCY_MSEC");
     std::optional<virel::test::PrivateSoundServer> pulse;
     std::optional<virel::test::PrivatePipeWire> pipewire;
     qunsetenv("SDL_AUDIODRIVER");
@@ -721,8 +732,9 @@ int main(int argc, char** argv)
     std::printf("queue: until the device took the cue's first buffer (ms); n/f: tones not found in the recording; wake-ups "
                 "and CPU of the cue player's threads\n");
     PrintHeader();
+    const bool userHold = qEnvironmentVariableIsSet("PULSE_LATENCY_MSEC");
     for (const auto& server : servers)
-        RunServer(server, games, rounds, loads);
+        RunServer(server, games, rounds, loads, userHold);
 
     std::printf("\nLeaving the program (goal: ended within 500 ms)\n");
     RunLeavingStalled();
