@@ -21,9 +21,11 @@ namespace virel {
 struct CueTiming {
     // After the last cue has ended the device stays open this long, then closes: an open SDL
     // device wakes the process 90 (no sound server) to 900 (sound server) times a second, paused
-    // or not. It bridges the presentation's dark time and a player's quick presses; a box or a
-    // round's three seconds of thought outlast it, and the next tone opens the device anew.
-    std::chrono::milliseconds linger{250};
+    // or not. It bridges the presentation's dark time, a player's quick presses and most first
+    // presses of a round (up to 800 ms after the last pad lit), which would otherwise wait for an
+    // open (11 ms through PipeWire's PulseAudio server); a box or a round's three seconds of
+    // thought outlast it, and the next tone opens the device anew.
+    std::chrono::milliseconds linger{450};
 };
 
 // What the output is doing, for tests and the latency bench.
@@ -56,7 +58,7 @@ private:
     enum class Probe { Taken, Stalled, Interrupted };
 
     void play(const QString& name, const std::stop_token& stop);
-    void warmUp();
+    void warmUp(const std::stop_token& stop);
     void closeWhenSilent(const std::stop_token& stop);
     void shutDown();
     template <class Wait>
