@@ -10,8 +10,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace virel::test {
 
@@ -41,7 +43,7 @@ public:
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server_.start(QStringLiteral("pulseaudio"),
                       {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--use-pid-file=no"),
-                       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=debug"),
+                       QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--log-level=debug"), QStringLiteral("--log-time=1"),
                        // As a desktop's server runs, where it may: its sink thread in real time.
                        QStringLiteral("--realtime=yes"), QStringLiteral("--high-priority=yes"),
                        QStringLiteral("--log-target=file:") + logName(),
@@ -96,28 +98,29 @@ public:
         return listener_.state() == QProcess::Running;
     }
 
-    // How many times so far one of its streams ran dry while its sink wanted more and then went
-    // on: the server logs each, as an underrun or (what it notices first) an implicit underrun,
-    // and its end when data comes again. A stream that runs dry as its client closes it (SDL
-    // stops feeding it before it disconnects) is only ending, and is not counted.
+    // How many times so far one of its streams ran dry while its sink wanted more: the server
+    // logs each, as an underrun or (what it notices first) an implicit underrun. A stream that
+    // runs dry as its client closes it (SDL stops feeding it a few ms before it disconnects) is
+    // only ending: an underrun within 50 ms of the stream's end is not counted.
     int underruns() const
     {
         QFile log(logName());
         if (!log.open(QIODevice::ReadOnly))
             return -1;
+        // Each line starts with the seconds since the server started: "(   1.234|   0.001) ".
+        const auto seconds = [](const QByteArray& line) { return line.mid(1, line.indexOf('|') - 1).trimmed().toDouble(); };
         int count = 0;
-        bool dry = false;
+        std::vector<double> dry; // of the stream playing now
         for (const QByteArray& line : log.readAll().split('\n')) {
             if (line.contains("underrun of '")) {
-                dry = true;
-            } else if (dry && line.contains("end of underrun")) {
-                ++count;
-                dry = false;
+                dry.push_back(seconds(line));
             } else if (line.contains("Freeing input")) {
-                dry = false;
+                const double end = seconds(line);
+                count += static_cast<int>(std::count_if(dry.begin(), dry.end(), [end](double at) { return end - at > 0.05; }));
+                dry.clear();
             }
         }
-        return count;
+        return count + static_cast<int>(dry.size());
     }
 
     // The properties of the streams playing now, as `pactl list sink-inputs` prints them.
