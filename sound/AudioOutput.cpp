@@ -125,8 +125,8 @@ void AudioOutput::DescribeStreams()
     // which a busy machine lets run dry dozens of times a game. What the stream holds is what a
     // tone on an open stream waits behind, so the hold is the least that plays clean with every
     // core busy (bench_cue_latency, three games of 8 rounds): PulseAudio's main thread, which
-    // passes the sound on, is not a real-time one, and ran dry a few times a game at 8 ms, none
-    // at 12 (tones 2 ms after their light, 11 ms at p99).
+    // passes the sound on, is not a real-time one, and ran dry a few times a game at 8 ms, with
+    // no gap heard at 12 (tones 8 ms after their light, 11 ms at p99).
     // PipeWire's PulseAudio server holds three of its requests of at least 256 frames of 48 kHz,
     // so a tone waited behind 16 ms of silence (20 ms after its light). The client properties
     // lower its floors for this program's stream alone (PulseAudio ignores them): small requests
