@@ -103,7 +103,7 @@ void CueWorker::closeWhenSilent(const std::stop_token& stop)
         case Probe::Taken:
             break;
         case Probe::Interrupted:
-            // A new cue keeps the device; after a warm-up the close is tried again.
+            // A new cue keeps the device, and a warm-up keeps it for a linger; both set the next close.
             closeAt_ = Clock::now();
             return;
         case Probe::Stalled:
