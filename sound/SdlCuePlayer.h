@@ -40,8 +40,8 @@ public:
 
     // Has the thread open the audio output and keep it for a linger: the libraries and the sound
     // server are met before the first cue, and a cue due within the linger finds the output open
-    // (through PipeWire's PulseAudio server an open takes about 11 ms). A failure leaves the
-    // output to the cue, which tries again.
+    // instead of waiting for an open (CueTiming). A failure leaves the output to the cue, which
+    // tries again.
     void WarmUp() override;
 
     CueOutputState outputState() const;
