@@ -4,7 +4,9 @@
 // From the recording: when each tone began after the pad lit or the key was pressed (median and
 // p99), and the dropouts (a silent gap of 1 ms or more inside a tone); from the server's log, the
 // underruns (a stream that ran dry and went on; not one that runs dry as it is closed). Of the process's cue player threads: wake-ups per second and CPU while playing, and
-// while a box waits after the game; the scheduling the audio thread got. Each server idle and
+// while a box waits after the game; the scheduling the audio thread got. As a yardstick, the
+// dropouts of a plain client (pacat, one stream of noise) with the same stream settings and the
+// same load: what the server and the machine drop by themselves. Each server idle and
 // with every core busy (stress-ng at normal priority, started and stopped here). Then how long a
 // program takes to end when it is left while its player waits for a sound server that stopped
 // answering, and while it decodes the longest cue.
@@ -91,7 +93,8 @@ pid_t Tid()
 class Child {
 public:
     // `clean`: without what the program puts in its environment for its own streams.
-    explicit Child(std::vector<std::string> argv, int stdoutFd = -1, bool clean = false)
+    // `realtime`: at the cue player's real-time priority, where the bench may give it.
+    explicit Child(std::vector<std::string> argv, int stdoutFd = -1, bool clean = false, bool realtime = false)
     {
         std::vector<char*> environment;
         for (char** variable = environ; *variable; ++variable)
@@ -107,8 +110,18 @@ public:
         if (stdoutFd >= 0)
             posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid_, args[0], &actions, nullptr, args.data(), environment.data()) != 0)
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        if (realtime) {
+            sched_param priority{};
+            priority.sched_priority = 5;
+            posix_spawnattr_setschedpolicy(&attributes, SCHED_RR);
+            posix_spawnattr_setschedparam(&attributes, &priority);
+            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSCHEDULER);
+        }
+        if (posix_spawnp(&pid_, args[0], &actions, &attributes, args.data(), environment.data()) != 0)
             pid_ = -1;
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Child()
@@ -121,6 +134,18 @@ public:
     Child(const Child&) = delete;
     Child& operator=(const Child&) = delete;
     bool running() const { return pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0; }
+    // Waits for the program to end by itself, for at most `limit`; true if it did, with status 0.
+    bool finish(Clock::duration limit)
+    {
+        for (const auto giveUp = Clock::now() + limit; pid_ > 0 && Clock::now() < giveUp; std::this_thread::sleep_for(50ms)) {
+            int status = 0;
+            if (const pid_t ended = ::waitpid(pid_, &status, WNOHANG); ended != 0) {
+                pid_ = -1;
+                return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+        }
+        return false;
+    }
 
 private:
     pid_t pid_ = -1;
@@ -327,47 +352,81 @@ struct Cue {
     double queuedMs = NAN; // until the device took its first buffer
 };
 
+// The server's own cleanness, as a yardstick for a row (PlayReference).
+struct Reference {
+    int dropouts = -1; // -1: not measured (nothing recorded, or pacat did not play)
+    bool realtime = false;
+};
+
 // One row of figures.
 struct Result {
     std::vector<double> afterLight, afterKey, queueLight, queueKey;
     int missing = 0, dropouts = 0, underruns = -1;
+    double soundSeconds = 0; // of the tones in the recording, where the dropouts were looked for
     double playWakeups = 0, playCpu = 0, boxWakeups = 0, boxCpu = 0;
     int boxes = 0;
     std::string scheduling;
+    Reference reference;
 };
 
-// Where each cue begins in the recording: the best match of its first 5 ms between 20 ms before
-// it was asked for (the recording's clock, mapped from when its blocks arrive, errs by a few ms
-// at times; a tone found there counts as early, not missing) and 150 ms after.
+// Where a sound begins in the recording between two sample indices: the best match of its first
+// 5 ms, or -1 where nothing there matches well.
+std::ptrdiff_t FindOnset(const Samples& rec, const Samples& sound, std::ptrdiff_t from, std::ptrdiff_t to)
+{
+    constexpr int kTemplate = kRate / 200;
+    from = std::max<std::ptrdiff_t>(0, from);
+    to = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(rec.size()) - kTemplate, to);
+    double soundNorm = 0;
+    for (int k = 0; k < kTemplate; ++k)
+        soundNorm += double(sound[k]) * sound[k];
+    double best = 0;
+    std::ptrdiff_t at = -1;
+    for (std::ptrdiff_t p = from; p < to; ++p) {
+        double dot = 0, norm = 0;
+        for (int k = 0; k < kTemplate; ++k) {
+            dot += double(rec[p + k]) * sound[k];
+            norm += double(rec[p + k]) * rec[p + k];
+        }
+        const double score = norm > 0 ? dot / std::sqrt(norm * soundNorm) : 0;
+        if (score > best) {
+            best = score;
+            at = p;
+        }
+    }
+    return best > 0.5 ? at : -1;
+}
+
+// The dropouts in a stretch of the recording where sound should be: runs of 1 ms or more of
+// silence.
+int CountDropouts(const Samples& rec, std::ptrdiff_t from, std::ptrdiff_t end)
+{
+    end = std::min<std::ptrdiff_t>(end, static_cast<std::ptrdiff_t>(rec.size()));
+    int dropouts = 0;
+    std::ptrdiff_t run = 0;
+    for (std::ptrdiff_t p = from; p < end; ++p) {
+        if (std::abs(rec[p]) <= 16) {
+            ++run;
+            continue;
+        }
+        if (run >= kRate / 1000)
+            ++dropouts;
+        run = 0;
+    }
+    return dropouts;
+}
+
+// Where each cue begins in the recording: between 20 ms before it was asked for (the recording's
+// clock, mapped from when its blocks arrive, errs by a few ms at times; a tone found there counts
+// as early, not missing) and 150 ms after.
 void Analyse(const Recording& recording, const CueFolder& folder, const std::vector<Cue>& cues, Result& result)
 {
     const Samples rec = recording.samples();
     std::vector<std::ptrdiff_t> onsets;
-    constexpr int kTemplate = kRate / 200;
     for (const Cue& cue : cues) {
-        const Samples& tone = folder.samples(cue.name);
         const auto asked = static_cast<std::ptrdiff_t>(recording.indexAt(cue.asked));
-        const std::ptrdiff_t from = std::max<std::ptrdiff_t>(0, asked - kRate / 50);
-        const std::ptrdiff_t to = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(rec.size()) - kTemplate, asked + kRate * 15 / 100);
-        double toneNorm = 0;
-        for (int k = 0; k < kTemplate; ++k)
-            toneNorm += double(tone[k]) * tone[k];
-        double best = 0;
-        std::ptrdiff_t at = -1;
-        for (std::ptrdiff_t p = from; p < to; ++p) {
-            double dot = 0, norm = 0;
-            for (int k = 0; k < kTemplate; ++k) {
-                dot += double(rec[p + k]) * tone[k];
-                norm += double(rec[p + k]) * rec[p + k];
-            }
-            const double score = norm > 0 ? dot / std::sqrt(norm * toneNorm) : 0;
-            if (score > best) {
-                best = score;
-                at = p;
-            }
-        }
-        onsets.push_back(best > 0.5 ? at : -1);
-        if (best <= 0.5) {
+        const std::ptrdiff_t at = FindOnset(rec, folder.samples(cue.name), asked - kRate / 50, asked + kRate * 15 / 100);
+        onsets.push_back(at);
+        if (at < 0) {
             ++result.missing;
             continue;
         }
@@ -388,18 +447,44 @@ void Analyse(const Recording& recording, const CueFolder& folder, const std::vec
                 end = std::min(end, onsets[j]);
                 break;
             }
-        end = std::min<std::ptrdiff_t>(end, static_cast<std::ptrdiff_t>(rec.size()));
-        std::ptrdiff_t run = 0;
-        for (std::ptrdiff_t p = onsets[i]; p < end; ++p) {
-            if (std::abs(rec[p]) <= 16) {
-                ++run;
-                continue;
-            }
-            if (run >= kRate / 1000)
-                ++result.dropouts;
-            run = 0;
-        }
+        result.dropouts += CountDropouts(rec, onsets[i], end);
+        result.soundSeconds += static_cast<double>(std::max<std::ptrdiff_t>(0, end - onsets[i])) / kRate;
     }
+}
+
+// The server's own cleanness, as a yardstick for a row: a plain client (pacat) plays a minute of
+// noise in one stream with the stream settings the player chose (they are in the environment
+// once a player was made), its thread at the audio thread's real-time priority where the bench
+// may give it, recorded as the games were. A dropout here is the server's or the machine's.
+Reference PlayReference(const Recording& recording)
+{
+    constexpr int kSeconds = 60;
+    const Samples noise = virel::test::Pattern(kSeconds * kRate, 7);
+    QTemporaryDir dir;
+    const std::string path = QFile::encodeName(dir.path()).toStdString() + "/noise.raw";
+    if (std::ofstream out(path, std::ios::binary); out)
+        out.write(reinterpret_cast<const char*>(noise.data()), static_cast<std::streamsize>(noise.size() * 2));
+    const std::vector<std::string> argv = {"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=1", path};
+    Reference reference;
+    const Clock::time_point started = Clock::now();
+    std::optional<Child> pacat;
+    for (const bool realtime : {true, false}) {
+        pacat.emplace(argv, -1, false, realtime);
+        if (pacat->running()) {
+            reference.realtime = realtime;
+            break;
+        }
+        pacat.reset();
+    }
+    if (!pacat || !pacat->finish(std::chrono::seconds(kSeconds + 30)))
+        return reference;
+    std::this_thread::sleep_for(500ms);
+    const Samples rec = recording.samples();
+    const auto from = static_cast<std::ptrdiff_t>(recording.indexAt(started));
+    const std::ptrdiff_t onset = FindOnset(rec, noise, from, from + 3 * kRate);
+    if (onset >= 0)
+        reference.dropouts = CountDropouts(rec, onset, onset + static_cast<std::ptrdiff_t>(noise.size()) - kRate / 500);
+    return reference;
 }
 
 // Polls the player until the device has begun to take the cue (at most 60 ms), then sleeps to
@@ -531,20 +616,25 @@ void PrintRow(const std::string& server, const char* load, const Result& r)
 {
     const Figures light = Summarise(r.afterLight), key = Summarise(r.afterKey);
     const Figures qLight = Summarise(r.queueLight), qKey = Summarise(r.queueKey);
-    std::printf("| %-20s | %-14s | %6s / %6s | %6s / %6s | %5s / %5s | %9s | %8s | %3d | %7s | %5s %% | %7s | %-16s |\n", server.c_str(), load,
-                Show(light.median).c_str(), Show(light.p99).c_str(), Show(key.median).c_str(), Show(key.p99).c_str(),
-                Show(qLight.median).c_str(), Show(qKey.p99).c_str(), r.underruns < 0 ? "-" : std::to_string(r.underruns).c_str(),
-                std::isnan(light.median) ? "-" : std::to_string(r.dropouts).c_str(), r.missing, Show(r.playWakeups, 0).c_str(),
-                Show(r.playCpu, 2).c_str(), Show(r.boxWakeups, 1).c_str(), r.scheduling.empty() ? "-" : r.scheduling.c_str());
+    const std::string dropouts = std::isnan(light.median) ? "-" : std::to_string(r.dropouts) + " in " + Show(r.soundSeconds, 0) + " s";
+    const std::string reference = r.reference.dropouts < 0
+                                      ? "-"
+                                      : std::to_string(r.reference.dropouts) + " in 60 s" + (r.reference.realtime ? ", RT" : "");
+    std::printf("| %-20s | %-14s | %6s / %6s | %6s / %6s | %5s / %5s | %9s | %11s | %3d | %7s | %5s %% | %7s | %-16s | %-14s |\n",
+                server.c_str(), load, Show(light.median).c_str(), Show(light.p99).c_str(), Show(key.median).c_str(),
+                Show(key.p99).c_str(), Show(qLight.median).c_str(), Show(qKey.p99).c_str(),
+                r.underruns < 0 ? "-" : std::to_string(r.underruns).c_str(), dropouts.c_str(), r.missing,
+                Show(r.playWakeups, 0).c_str(), Show(r.playCpu, 2).c_str(), Show(r.boxWakeups, 1).c_str(),
+                r.scheduling.empty() ? "-" : r.scheduling.c_str(), reference.c_str());
     std::fflush(stdout);
 }
 
 void PrintHeader()
 {
-    std::printf("| server               | machine        | tone after light ms | tone after key ms | queue light/key | underruns | dropouts | "
-                "n/f | wakes/s | CPU     | box w/s | audio thread     |\n");
-    std::printf("|                      |                |    median / p99     |   median / p99    | med / key p99   |           |          |"
-                "     | in play | in play | waiting |                  |\n");
+    std::printf("| server               | machine        | tone after light ms | tone after key ms | queue light/key | underruns | "
+                "dropouts    | n/f | wakes/s | CPU     | box w/s | audio thread     | plain client   |\n");
+    std::printf("|                      |                |    median / p99     |   median / p99    | med / key p99   |           | "
+                "in tones    |     | in play | in play | waiting |                  | dropouts       |\n");
 }
 
 // `userHold`: the stream hold (PULSE_LATENCY_MSEC) was set by the bench's user and stays; else
@@ -607,7 +697,9 @@ void RunServer(const std::string& server, int games, int rounds, const std::vect
             underruns = [&] { return pulse->underruns(); };
         else if (pipewire)
             underruns = [&] { return pipewire->underruns(); };
-        const Result result = PlayGames(games, rounds, recording ? &*recording : nullptr, underruns);
+        Result result = PlayGames(games, rounds, recording ? &*recording : nullptr, underruns);
+        if (recording)
+            result.reference = PlayReference(*recording);
         PrintRow(label, busy ? "all cores busy" : "idle", result);
     }
     if (pipewire) {
@@ -730,7 +822,8 @@ int main(int argc, char** argv)
                 "a key 20 ms p99; no underrun, no dropout; in play at most 400 wake-ups/s and 2 %% CPU; 0 wake-ups/s while a "
                 "box waits)\n", games, rounds);
     std::printf("queue: until the device took the cue's first buffer (ms); n/f: tones not found in the recording; wake-ups "
-                "and CPU of the cue player's threads\n");
+                "and CPU of the cue player's threads; plain client: pacat playing 60 s of noise right after, with the player's "
+                "stream settings, under the same load (RT: at the audio thread's priority): the server's own dropouts\n");
     PrintHeader();
     const bool userHold = qEnvironmentVariableIsSet("PULSE_LATENCY_MSEC");
     for (const auto& server : servers)
