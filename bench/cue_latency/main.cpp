@@ -352,7 +352,9 @@ struct Cue {
     double queuedMs = NAN; // until the device took its first buffer
 };
 
-// The server's own cleanness, as a yardstick for a row (PlayReference).
+// The server's own cleanness, as a yardstick for a row (PlayReference): what a plain client
+// drops over this many seconds of sound.
+constexpr int kReferenceSeconds = 60;
 struct Reference {
     int dropouts = -1; // -1: not measured (nothing recorded, or pacat did not play)
     bool realtime = false;
@@ -452,14 +454,13 @@ void Analyse(const Recording& recording, const CueFolder& folder, const std::vec
     }
 }
 
-// The server's own cleanness, as a yardstick for a row: a plain client (pacat) plays a minute of
+// The server's own cleanness, as a yardstick for a row: a plain client (pacat) plays kReferenceSeconds of
 // noise in one stream with the stream settings the player chose (they are in the environment
 // once a player was made), its thread at the audio thread's real-time priority where the bench
 // may give it, recorded as the games were. A dropout here is the server's or the machine's.
 Reference PlayReference(const Recording& recording)
 {
-    constexpr int kSeconds = 60;
-    const Samples noise = virel::test::Pattern(kSeconds * kRate, 7);
+    const Samples noise = virel::test::Pattern(kReferenceSeconds * kRate, 7);
     QTemporaryDir dir;
     const std::string path = QFile::encodeName(dir.path()).toStdString() + "/noise.raw";
     if (std::ofstream out(path, std::ios::binary); out)
@@ -476,7 +477,7 @@ Reference PlayReference(const Recording& recording)
         }
         pacat.reset();
     }
-    if (!pacat || !pacat->finish(std::chrono::seconds(kSeconds + 30)))
+    if (!pacat || !pacat->finish(std::chrono::seconds(kReferenceSeconds + 30)))
         return reference;
     std::this_thread::sleep_for(500ms);
     const Samples rec = recording.samples();
@@ -619,7 +620,8 @@ void PrintRow(const std::string& server, const char* load, const Result& r)
     const std::string dropouts = std::isnan(light.median) ? "-" : std::to_string(r.dropouts) + " in " + Show(r.soundSeconds, 0) + " s";
     const std::string reference = r.reference.dropouts < 0
                                       ? "-"
-                                      : std::to_string(r.reference.dropouts) + " in 60 s" + (r.reference.realtime ? ", RT" : "");
+                                      : std::to_string(r.reference.dropouts) + " in " + std::to_string(kReferenceSeconds) + " s"
+                                            + (r.reference.realtime ? ", RT" : "");
     std::printf("| %-20s | %-14s | %6s / %6s | %6s / %6s | %5s / %5s | %9s | %11s | %3d | %7s | %5s %% | %7s | %-16s | %-14s |\n",
                 server.c_str(), load, Show(light.median).c_str(), Show(light.p99).c_str(), Show(key.median).c_str(),
                 Show(key.p99).c_str(), Show(qLight.median).c_str(), Show(qKey.p99).c_str(),
@@ -822,8 +824,9 @@ int main(int argc, char** argv)
                 "a key 20 ms p99; no underrun, no dropout; in play at most 400 wake-ups/s and 2 %% CPU; 0 wake-ups/s while a "
                 "box waits)\n", games, rounds);
     std::printf("queue: until the device took the cue's first buffer (ms); n/f: tones not found in the recording; wake-ups "
-                "and CPU of the cue player's threads; plain client: pacat playing 60 s of noise right after, with the player's "
-                "stream settings, under the same load (RT: at the audio thread's priority): the server's own dropouts\n");
+                "and CPU of the cue player's threads; plain client: pacat playing %d s of noise right after, with the player's "
+                "stream settings, under the same load (RT: at the audio thread's priority): the server's own dropouts\n",
+                kReferenceSeconds);
     PrintHeader();
     const bool userHold = qEnvironmentVariableIsSet("PULSE_LATENCY_MSEC");
     for (const auto& server : servers)
