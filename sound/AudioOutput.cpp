@@ -121,7 +121,7 @@ void AudioOutput::DescribeStreams()
     // What the user set there stays.
     ::setenv("PULSE_PROP_media.role", "game", 0);
     ::setenv("PULSE_PROP_application.icon_name", VIREL_DESKTOP_ID, 0);
-    // SDL asks for a stream that holds one 2.9 ms buffer and refills it only once it is empty,
+    // SDL asks for a stream that holds one of its buffers and refills it only once it is empty,
     // which a busy machine lets run dry dozens of times a game. What the stream holds is what a
     // tone on an open stream waits behind, so the hold is the least that plays clean with every
     // core busy (bench_cue_latency, three games of 8 rounds): PulseAudio's main thread, which
