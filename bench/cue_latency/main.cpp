@@ -3,13 +3,14 @@
 // after the last press, the boxes at the end), on a sound server's null sink that is recorded.
 // From the recording: when each tone began after the pad lit or the key was pressed (median and
 // p99), and the dropouts (a silent gap of 1 ms or more inside a tone); from the server's log, the
-// underruns (a stream that ran dry and went on; not one that runs dry as it is closed). Of the process's cue player threads: wake-ups per second and CPU while playing, and
-// while a box waits after the game; the scheduling the audio thread got. As a yardstick, the
-// dropouts of a plain client (pacat, one stream of noise) with the same stream settings and the
-// same load: what the server and the machine drop by themselves. Each server idle and
-// with every core busy (stress-ng at normal priority, started and stopped here). Then how long a
-// program takes to end when it is left while its player waits for a sound server that stopped
-// answering, and while it decodes the longest cue.
+// underruns (a stream that ran dry and went on; not one that runs dry as it is closed). Of the
+// process's cue player threads: wake-ups per second and CPU while playing, and while a box waits
+// after the game; the scheduling the audio thread got. As a yardstick, the dropouts and underruns
+// of a plain client (pacat, one stream of noise) with the same stream settings and the same load:
+// what the server and the machine drop by themselves. Each server idle and with every core busy
+// (stress-ng at normal priority, started and stopped here). Then how long a program takes to end
+// when it is left while its player waits for a sound server that stopped answering, and while it
+// decodes the longest cue.
 //
 //   build/bench/bench_cue_latency [games] [rounds] [server...] [idle|busy]
 //     e.g.  build/bench/bench_cue_latency 3 8 pulseaudio pipewire dummy
@@ -356,7 +357,8 @@ struct Cue {
 // drops over this many seconds of sound.
 constexpr int kReferenceSeconds = 60;
 struct Reference {
-    int dropouts = -1; // -1: not measured (nothing recorded, or pacat did not play)
+    int dropouts = -1;  // -1: not measured (nothing recorded, or pacat did not play)
+    int underruns = -1; // -1: the server cannot tell
     bool realtime = false;
 };
 
@@ -457,8 +459,9 @@ void Analyse(const Recording& recording, const CueFolder& folder, const std::vec
 // The server's own cleanness, as a yardstick for a row: a plain client (pacat) plays kReferenceSeconds of
 // noise in one stream with the stream settings the player chose (they are in the environment
 // once a player was made), its thread at the audio thread's real-time priority where the bench
-// may give it, recorded as the games were. A dropout here is the server's or the machine's.
-Reference PlayReference(const Recording& recording)
+// may give it, recorded as the games were. A dropout or an underrun here is the server's or the
+// machine's. `underruns` as for PlayGames.
+Reference PlayReference(const Recording& recording, const std::function<int()>& underruns)
 {
     const Samples noise = virel::test::Pattern(kReferenceSeconds * kRate, 7);
     QTemporaryDir dir;
@@ -467,6 +470,7 @@ Reference PlayReference(const Recording& recording)
         out.write(reinterpret_cast<const char*>(noise.data()), static_cast<std::streamsize>(noise.size() * 2));
     const std::vector<std::string> argv = {"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=1", path};
     Reference reference;
+    const int underrunsBefore = underruns ? underruns() : -1;
     const Clock::time_point started = Clock::now();
     std::optional<Child> pacat;
     for (const bool realtime : {true, false}) {
@@ -480,6 +484,8 @@ Reference PlayReference(const Recording& recording)
     if (!pacat || !pacat->finish(std::chrono::seconds(kReferenceSeconds + 30)))
         return reference;
     std::this_thread::sleep_for(500ms);
+    if (underruns)
+        reference.underruns = underruns() - underrunsBefore;
     const Samples rec = recording.samples();
     const auto from = static_cast<std::ptrdiff_t>(recording.indexAt(started));
     const std::ptrdiff_t onset = FindOnset(rec, noise, from, from + 3 * kRate);
@@ -620,9 +626,10 @@ void PrintRow(const std::string& server, const char* load, const Result& r)
     const std::string dropouts = std::isnan(light.median) ? "-" : std::to_string(r.dropouts) + " in " + Show(r.soundSeconds, 0) + " s";
     const std::string reference = r.reference.dropouts < 0
                                       ? "-"
-                                      : std::to_string(r.reference.dropouts) + " in " + std::to_string(kReferenceSeconds) + " s"
-                                            + (r.reference.realtime ? ", RT" : "");
-    std::printf("| %-20s | %-14s | %6s / %6s | %6s / %6s | %5s / %5s | %9s | %11s | %3d | %7s | %5s %% | %7s | %-16s | %-14s |\n",
+                                      : std::to_string(r.reference.dropouts) + " / "
+                                            + (r.reference.underruns < 0 ? "-" : std::to_string(r.reference.underruns)) + " in "
+                                            + std::to_string(kReferenceSeconds) + " s" + (r.reference.realtime ? ", RT" : "");
+    std::printf("| %-20s | %-14s | %6s / %6s | %6s / %6s | %5s / %5s | %9s | %11s | %3d | %7s | %5s %% | %7s | %-16s | %-20s |\n",
                 server.c_str(), load, Show(light.median).c_str(), Show(light.p99).c_str(), Show(key.median).c_str(),
                 Show(key.p99).c_str(), Show(qLight.median).c_str(), Show(qKey.p99).c_str(),
                 r.underruns < 0 ? "-" : std::to_string(r.underruns).c_str(), dropouts.c_str(), r.missing,
@@ -634,9 +641,9 @@ void PrintRow(const std::string& server, const char* load, const Result& r)
 void PrintHeader()
 {
     std::printf("| server               | machine        | tone after light ms | tone after key ms | queue light/key | underruns | "
-                "dropouts    | n/f | wakes/s | CPU     | box w/s | audio thread     | plain client   |\n");
+                "dropouts    | n/f | wakes/s | CPU     | box w/s | audio thread     | plain client         |\n");
     std::printf("|                      |                |    median / p99     |   median / p99    | med / key p99   |           | "
-                "in tones    |     | in play | in play | waiting |                  | dropouts       |\n");
+                "in tones    |     | in play | in play | waiting |                  | dropouts / underruns |\n");
 }
 
 // `userHold`: the stream hold (PULSE_LATENCY_MSEC) was set by the bench's user and stays; else
@@ -701,7 +708,7 @@ void RunServer(const std::string& server, int games, int rounds, const std::vect
             underruns = [&] { return pipewire->underruns(); };
         Result result = PlayGames(games, rounds, recording ? &*recording : nullptr, underruns);
         if (recording)
-            result.reference = PlayReference(*recording);
+            result.reference = PlayReference(*recording, underruns);
         PrintRow(label, busy ? "all cores busy" : "idle", result);
     }
     if (pipewire) {
@@ -825,7 +832,7 @@ int main(int argc, char** argv)
                 "box waits)\n", games, rounds);
     std::printf("queue: until the device took the cue's first buffer (ms); n/f: tones not found in the recording; wake-ups "
                 "and CPU of the cue player's threads; plain client: pacat playing %d s of noise right after, with the player's "
-                "stream settings, under the same load (RT: at the audio thread's priority): the server's own dropouts\n",
+                "stream settings, under the same load (RT: at the audio thread's priority): the server's own dropouts and underruns\n",
                 kReferenceSeconds);
     PrintHeader();
     const bool userHold = qEnvironmentVariableIsSet("PULSE_LATENCY_MSEC");
