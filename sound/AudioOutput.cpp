@@ -125,15 +125,17 @@ void AudioOutput::DescribeStreams()
     // which a busy machine lets run dry dozens of times a game. What the stream holds is what a
     // tone on an open stream waits behind, so the hold is the least that plays clean with every
     // core busy (bench_cue_latency, three games of 8 rounds): PulseAudio's main thread, which
-    // passes the sound on, is not a real-time one, and ran dry a few times a game at 8 ms, with
-    // no gap heard at 12 (tones 7 ms after their light, 10 ms at p99).
+    // passes the sound on, is not a real-time one, and then waits up to 7 ms for a core. SDL's
+    // stream, written a buffer at a time, still ran dry at 12 ms about once in three games (a
+    // plain SDL program's too, a pacat's not in ten minutes), and not at 14, with tones 9 ms
+    // after their light, 13 ms at p99 (at 16, 10 and 15).
     // PipeWire's PulseAudio server holds three of its requests of at least 256 frames of 48 kHz,
     // so a tone waited behind 16 ms of silence (20 ms after its light). The client properties
     // lower its floors for this program's stream alone (PulseAudio ignores them): small requests
     // and a 2.7 ms cycle, which a busy machine still keeps up with where a 1.3 ms one dropped
     // out, with the 8 ms hold its real-time threads need (tones 8 ms after their light, 13 ms at
     // p99).
-    ::setenv("PULSE_LATENCY_MSEC", PipeWireServesPulseAudio() ? "8" : "12", 0);
+    ::setenv("PULSE_LATENCY_MSEC", PipeWireServesPulseAudio() ? "8" : "14", 0);
     ::setenv("PULSE_PROP_pulse.min.req", "64/48000", 0);
     ::setenv("PULSE_PROP_pulse.min.quantum", "128/48000", 0);
 }
