@@ -27,11 +27,6 @@ namespace {
 // PipeWire takes both from the same hints. Read when the audio starts and at each open.
 constexpr const char* kMixerName = "VIREL";
 
-// SDL's audio thread in real time (round robin) keeps a busy machine from delaying its buffers,
-// at the priority a sound server's own threads take by default; below it is no use, above it
-// would take the time the server needs.
-constexpr int kRealtimePriority = 5;
-
 // Whether the process may take real-time scheduling itself (RLIMIT_RTPRIO, or the capability):
 // tried on the calling thread and undone.
 bool MayScheduleRealtime()
@@ -41,7 +36,7 @@ bool MayScheduleRealtime()
     if (pthread_getschedparam(pthread_self(), &policy, &before) != 0)
         return false;
     sched_param realtime{};
-    realtime.sched_priority = kRealtimePriority;
+    realtime.sched_priority = AudioOutput::kRealtimePriority;
     if (pthread_setschedparam(pthread_self(), SCHED_RR, &realtime) != 0)
         return false;
     pthread_setschedparam(pthread_self(), policy, &before);

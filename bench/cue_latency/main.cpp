@@ -25,6 +25,8 @@
 // light" here errs on the late side. The recording's clock is mapped to the process's by the
 // earliest arrival of its blocks (the null sink runs on the same clock).
 
+#include "AudioOutput.h"
+#include "CueFormat.h"
 #include "SdlCuePlayer.h"
 #include "../common/ProcStats.h"
 #include "CuePattern.h"
@@ -76,7 +78,7 @@ using Samples = std::vector<std::int16_t>;
 
 namespace {
 
-constexpr int kRate = 44100;
+constexpr int kRate = virel::CueFormat::kRate; // of the recording too
 const QString kPads[] = {QStringLiteral("A1.wav"), QStringLiteral("A2.wav"), QStringLiteral("A3.wav"), QStringLiteral("A4.wav")};
 const QString kApplause = QStringLiteral("APLAUSO.wav");
 
@@ -115,7 +117,7 @@ public:
         posix_spawnattr_init(&attributes);
         if (realtime) {
             sched_param priority{};
-            priority.sched_priority = 5;
+            priority.sched_priority = virel::AudioOutput::kRealtimePriority;
             posix_spawnattr_setschedpolicy(&attributes, SCHED_RR);
             posix_spawnattr_setschedparam(&attributes, &priority);
             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSCHEDULER);
@@ -161,7 +163,7 @@ public:
         int fds[2];
         if (::pipe(fds) != 0)
             return;
-        parec_.emplace(std::vector<std::string>{"parec", "--raw", "--latency-msec=5", "--format=s16le", "--rate=44100",
+        parec_.emplace(std::vector<std::string>{"parec", "--raw", "--latency-msec=5", "--format=s16le", "--rate=" + std::to_string(kRate),
                                                 "--channels=1", "--device=virel_null.monitor"},
                        fds[1], true);
         ::close(fds[1]);
@@ -468,7 +470,7 @@ Reference PlayReference(const Recording& recording, const std::function<int()>& 
     const std::string path = QFile::encodeName(dir.path()).toStdString() + "/noise.raw";
     if (std::ofstream out(path, std::ios::binary); out)
         out.write(reinterpret_cast<const char*>(noise.data()), static_cast<std::streamsize>(noise.size() * 2));
-    const std::vector<std::string> argv = {"pacat", "--playback", "--raw", "--format=s16le", "--rate=44100", "--channels=1", path};
+    const std::vector<std::string> argv = {"pacat", "--playback", "--raw", "--format=s16le", "--rate=" + std::to_string(kRate), "--channels=1", path};
     Reference reference;
     const int underrunsBefore = underruns ? underruns() : -1;
     const Clock::time_point started = Clock::now();
