@@ -42,6 +42,10 @@ void Connection::Key(std::string_view key)
     const int rc = TheEngine().sqlite3_key(db_.get(), key.data(), static_cast<int>(key.size()));
     if (rc != SQLITE_OK)
         Fail(rc);
+    // One file format on every release: SQLCipher 3's, which every score file made so far has and
+    // the only one a 3.x engine reads. A 4.x engine reads and writes it when told so; to a 3.x
+    // engine, whose own format it is, the setting is unknown and changes nothing.
+    Execute("PRAGMA cipher_compatibility = 3");
 }
 
 void Connection::Execute(const char* sql)

@@ -35,7 +35,7 @@ public:
     sqlite3* handle() const { return db_.get(); }
     explicit operator bool() const { return db_ != nullptr; }
 
-    // The key only takes effect at the first read of the file.
+    // Sets the key and the file format; both take effect at the first read of the file.
     void Key(std::string_view key);
     // Runs statements that give no rows the caller needs.
     void Execute(const char* sql);

@@ -8,7 +8,8 @@ namespace virel::sql {
 
 namespace {
 
-constexpr const char* EngineLibrary = "libsqlcipher.so.0";
+// The library the build compiled against, by its loader name.
+constexpr const char* EngineLibrary = VIREL_ENGINE_LIBRARY;
 
 Engine Load()
 {

@@ -9,7 +9,8 @@ namespace virel {
 
 namespace {
 
-constexpr const char* kName = "libSDL2-2.0.so.0";
+// The library the build compiled against, by its loader name.
+constexpr const char* kName = VIREL_SDL_LIBRARY;
 
 std::optional<SdlLibrary> Load()
 {

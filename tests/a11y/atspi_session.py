@@ -256,7 +256,7 @@ class ProgramFolder:
         return match.group(1)
 
     def _store(self, rows):
-        script = [f"PRAGMA key='{self.password()}';"]
+        script = [f"PRAGMA key='{self.password()}';", "PRAGMA cipher_compatibility = 3;"]
         for name, points in rows:
             script.append("INSERT INTO NOMBRE (JUGADOR, PUNTOS) VALUES ('%s', %d);"
                           % (name.replace("'", "''"), points))

@@ -31,8 +31,9 @@ for path in /usr/share/games /usr/games /usr/share /usr/local; do
 done
 
 mode() { stat -c %a "$1"; }
-# The key on the tool's standard input, never on its command line.
-query() { printf 'PRAGMA key = '"'"'%s'"'"';\n%s\n' "$2" "$3" | sqlcipher -batch "$1"; }
+# The key on the tool's standard input, never on its command line, and the file format; the
+# tool's answers to both (some releases say "ok") are kept out of what is read.
+query() { printf '.output /dev/null\nPRAGMA key = '"'"'%s'"'"';\nPRAGMA cipher_compatibility = 3;\n.output\n%s\n' "$2" "$3" | sqlcipher -batch "$1"; }
 password_in() { sed -n 's/^DatabasePassword=//p' "$1/VIREL.ini"; }
 
 # Starts the unpacked program for a player (HOME, then XDG_DATA_HOME or nothing, then a user to

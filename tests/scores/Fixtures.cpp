@@ -58,6 +58,18 @@ void MakeOtherDatabase(const QString& path, const QByteArray& password, const ch
     database.Execute(schema);
 }
 
+namespace {
+
+// What opens the file in the engine's own tool on every release: the key, on standard input and
+// never on the command line, and the file format, with the tool's answers to both (some releases
+// say "ok") kept out of what is read.
+QByteArray ToolKey(const QByteArray& password)
+{
+    return ".output /dev/null\nPRAGMA key='" + password + "';\nPRAGMA cipher_compatibility = 3;\n.output\n";
+}
+
+} // namespace
+
 ReaderResult ReadWithTool(const QString& path, const QString& script, const QByteArray& password)
 {
     QProcess tool;
@@ -67,8 +79,7 @@ ReaderResult ReadWithTool(const QString& path, const QString& script, const QByt
         result.errors = QStringLiteral("sqlcipher did not start");
         return result;
     }
-    // The key goes in on standard input, never on the command line.
-    tool.write("PRAGMA key='" + password + "';\n");
+    tool.write(ToolKey(password));
     tool.write(script.toUtf8() + "\n");
     tool.closeWriteChannel();
     tool.waitForFinished(30000);
@@ -118,7 +129,7 @@ LockHolder::LockHolder(const QString& path, const QByteArray& password)
     process_.start(QStringLiteral("sqlcipher"), {QStringLiteral("-batch"), path});
     if (!process_.waitForStarted())
         return;
-    process_.write("PRAGMA key='" + password + "';\n"
+    process_.write(ToolKey(password) +
                    "PRAGMA locking_mode=EXCLUSIVE;\n"
                    "BEGIN EXCLUSIVE;\n"
                    "SELECT count(*) FROM sqlite_master;\n"

@@ -86,7 +86,7 @@ private slots:
         step.start(QStringLiteral(SCOREDB_SETUP), {folder.path()});
         QVERIFY(step.waitForFinished(30000));
         QCOMPARE(step.exitCode(), 1);
-        QCOMPARE(step.readAllStandardError(), QByteArray("scoredb: libsqlcipher.so.0 lacks sqlite3_open_v2\n"));
+        QCOMPARE(step.readAllStandardError(), QByteArray("scoredb: " ENGINE_LIBRARY " lacks sqlite3_open_v2\n"));
     }
 };
 
