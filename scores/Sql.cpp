@@ -29,6 +29,10 @@ Connection Connection::Open(const std::string& path, int flags)
     if (rc != SQLITE_OK)
         connection.Fail(rc);
     TheEngine().sqlite3_extended_result_codes(raw, 1);
+    // The program writes no log: a 4.6 engine would otherwise write its warnings (a wrong key, a
+    // damaged page) to standard error, though the player reads each failure in a box. Unknown to
+    // older engines, where it changes nothing.
+    connection.Execute("PRAGMA cipher_log_level = NONE");
     return connection;
 }
 

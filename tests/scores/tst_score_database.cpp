@@ -80,6 +80,8 @@ private slots:
     void existence();
     void storedRowsListMostPointsFirst();
     void anIndependentReaderSeesTheRowsAndTheFileHoldsNoPlainText();
+    void aFileMadeOnEitherReleaseIsListedAndStoredInto_data();
+    void aFileMadeOnEitherReleaseIsListedAndStoredInto();
     void storesAndListsByColumnName_data();
     void storesAndListsByColumnName();
     void readsOnlyTheRowsAsked();
@@ -172,6 +174,39 @@ void ScoreDatabaseTest::anIndependentReaderSeesTheRowsAndTheFileHoldsNoPlainText
         QVERIFY2(!bytes.contains(plain), plain.constData());
     // Nothing is left beside the file once the connection is gone.
     QCOMPARE(FolderEntries(folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
+}
+
+void ScoreDatabaseTest::aFileMadeOnEitherReleaseIsListedAndStoredInto_data()
+{
+    // Score files the build's set-up step made on each release, with that release's engine
+    // (SQLCipher 3.4 and 4.6), and rows put in with the engine's own tool: a player's file after
+    // an upgrade, a downgrade, or in a home shared by two machines.
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("made on Debian 12") << "debian12.mdb"
+                                       << QStringList{QStringLiteral("ANA|55"), QStringLiteral("ÑANDÚ|42"), QStringLiteral("BRUNO|40")};
+    QTest::newRow("made on Debian 13") << "debian13.mdb"
+                                       << QStringList{QStringLiteral("CARLA|61"), QStringLiteral("DIEGO|33"), QStringLiteral("José María|31")};
+}
+
+void ScoreDatabaseTest::aFileMadeOnEitherReleaseIsListedAndStoredInto()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QStringList, stored);
+    ProgramFolder folder;
+    WriteFile(folder.database(), FileBytes(QStringLiteral(MADE_ON_DIR "/") + fixture));
+    QStringList listed;
+    for (const ScoreRow& row : ListAll(folder.path()))
+        listed << row.player + QLatin1Char('|') + row.points;
+    QCOMPARE(listed, stored);
+
+    Store(folder.path(), QStringLiteral("ELENA"), 48);
+    // Still in the one format: the engine's tool reads it with that format's settings.
+    QStringList now = stored << QStringLiteral("ELENA|48");
+    std::stable_sort(now.begin(), now.end(), [](const QString& a, const QString& b) {
+        return a.section(QLatin1Char('|'), 1).toInt() > b.section(QLatin1Char('|'), 1).toInt();
+    });
+    QCOMPARE(ListedByTool(folder.database()), now);
 }
 
 void ScoreDatabaseTest::storesAndListsByColumnName_data()
