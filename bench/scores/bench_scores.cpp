@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 using namespace virel;
@@ -88,12 +89,12 @@ struct Folder {
 };
 
 // Opens a fresh connection and reads the first page: the cost of the key check.
-double KeyCheckMs(const QString& path, const char* keyPragma)
+double KeyCheckMs(const QString& path, const std::string& key)
 {
     QElapsedTimer timer;
     timer.start();
     auto database = sql::Connection::Open(QFile::encodeName(path).toStdString(), SQLITE_OPEN_READWRITE);
-    database.Execute(keyPragma);
+    database.Key(key);
     sql::Statement check(database, "SELECT count(*) FROM sqlite_master");
     check.Step();
     return Ms(timer.nsecsElapsed());
@@ -131,15 +132,15 @@ int main(int argc, char** argv)
     // check is the same. Their difference is the key derivation.
     QTemporaryDir rawDir;
     const QString raw = rawDir.filePath(QStringLiteral("raw.db"));
-    const char* rawKey = "PRAGMA key = \"x'2DD29CA851E7B56E4697B0E1F08507293D761A05CE4D1B628663F411A8086D99'\"";
+    // The engine takes a key written x'…' as the raw key itself.
+    const std::string rawKey = "x'2DD29CA851E7B56E4697B0E1F08507293D761A05CE4D1B628663F411A8086D99'";
     {
         auto database = sql::Connection::Open(QFile::encodeName(raw).toStdString(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-        database.Execute(rawKey);
+        database.Key(rawKey);
         database.Execute("CREATE TABLE NOMBRE (JUGADOR TEXT, PUNTOS INTEGER); CREATE INDEX NOMBRE_PUNTOS ON NOMBRE (PUNTOS);");
     }
-    const QByteArray passphraseKey = QByteArray("PRAGMA key = '") + Password + "'";
     const auto kdfMs = [&](const QString& path) {
-        return KeyCheckMs(path, passphraseKey.constData()) - KeyCheckMs(raw, rawKey);
+        return KeyCheckMs(path, Password) - KeyCheckMs(raw, rawKey);
     };
 
     // Best players: from creating the window to its first rows drawn. Sizes take turns, so that
