@@ -1,8 +1,8 @@
 // Every window as the player sees it when it opens, compared with its reference picture in this
-// folder, pixel by pixel within a small tolerance; and a command that cannot be chosen, drawn
-// greyed out. After a change of design the pictures are made again by
-// `cmake --build build --target reference_pictures`.
+// folder pixel for pixel; and a command that cannot be chosen, drawn greyed out. After a change of
+// design the pictures are made again by `cmake --build build --target reference_pictures`.
 #include "AboutBox.h"
+#include "DesignPalette.h"
 #include "Fixtures.h"
 #include "ManualClock.h"
 #include "MEJORES.h"
@@ -15,6 +15,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QProcessEnvironment>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QTest>
 
 #include <memory>
@@ -24,10 +28,51 @@ using namespace virel::test;
 
 namespace {
 
-// A pixel counts as changed when a channel differs by more than this; a picture matches while
-// no more than a few of its pixels (a thousandth of them at most) have changed.
-constexpr int ChannelTolerance = 8;
-constexpr double ChangedShare = 0.001;
+// The windows are drawn in an environment of the test's own, the same on every machine and
+// release: whatever the desktop sets for Qt or fontconfig (a platform theme, a font DPI or scale
+// factor, a user's font rules) is set aside; drawn offscreen at 96 dpi without scaling, with the
+// fonts and rules of fonts.conf beside the pictures.
+void OwnDrawingEnvironment()
+{
+    for (const QString& name : QProcessEnvironment::systemEnvironment().keys()) {
+        if (name.startsWith(QLatin1String("QT_")) || name.startsWith(QLatin1String("FONTCONFIG_"))
+            || name.startsWith(QLatin1String("FC_")))
+            qunsetenv(name.toLocal8Bit().constData());
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_FONT_DPI", "96");
+    qputenv("FONTCONFIG_FILE", QDir(QString::fromUtf8(REFERENCE_PICTURES)).filePath(QStringLiteral("fonts.conf")).toLocal8Bit());
+}
+
+// The program's style, but for its scroll bars, drawn as plain boxes where the style places
+// their parts. How a style paints its scroll bars is Qt's own and changes between releases (6.8's
+// Fusion frames the whole bar and moves each arrow button's edge and arrow a pixel from where
+// 6.4's draws them); where a window has one, of what size and in what state, is the window's.
+class PlainScrollBars final : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override
+    {
+        if (control != CC_ScrollBar) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const QPalette::ColorGroup group = option->state & State_Enabled ? QPalette::Active : QPalette::Disabled;
+        painter->save();
+        painter->fillRect(option->rect, option->palette.color(group, QPalette::Button));
+        painter->setPen(option->palette.color(group, QPalette::Mid));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        for (const SubControl part : {SC_ScrollBarSubLine, SC_ScrollBarAddLine, SC_ScrollBarSlider}) {
+            if (option->subControls & part)
+                painter->drawRect(subControlRect(control, option, part, widget).adjusted(0, 0, -1, -1));
+        }
+        painter->restore();
+    }
+};
 
 // Where the test writes the pictures instead of comparing, for reference_pictures.
 QString RedrawFolder()
@@ -35,16 +80,16 @@ QString RedrawFolder()
     return qEnvironmentVariable("VIREL_REDRAW_REFERENCES");
 }
 
+// The pixels that differ, marked in magenta on a copy of a. Drawn in the environment above, a
+// window is the same picture to the last pixel on every machine and release, so any pixel that
+// differs is a change.
 int Changed(const QImage& a, const QImage& b, QImage& marked)
 {
     marked = a.convertToFormat(QImage::Format_RGB32);
     int changed = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            const QColor p = a.pixelColor(x, y);
-            const QColor q = b.pixelColor(x, y);
-            if (qAbs(p.red() - q.red()) > ChannelTolerance || qAbs(p.green() - q.green()) > ChannelTolerance
-                || qAbs(p.blue() - q.blue()) > ChannelTolerance) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
                 ++changed;
                 marked.setPixelColor(x, y, QColor(0xFF, 0x00, 0xFF));
             }
@@ -75,7 +120,7 @@ void LooksAsItsPicture(QWidget& window, const QString& name)
     }
     QImage marked;
     const int changed = Changed(drawn, reference, marked);
-    if (changed > drawn.width() * drawn.height() * ChangedShare) {
+    if (changed > 0) {
         keep(drawn, QStringLiteral("-drawn.png"));
         keep(marked, QStringLiteral("-changed.png"));
         QFAIL(qPrintable(QStringLiteral("%1: %2 of %3 pixels differ from %4").arg(name).arg(changed).arg(drawn.width() * drawn.height()).arg(file)));
@@ -99,9 +144,16 @@ int DarkestInk(QMenu& menu, QAction& item)
 class DrawnWindowsTest : public QObject {
     Q_OBJECT
 
+public:
+    // Before the application is made, which reads the environment.
+    static void initMain() { OwnDrawingEnvironment(); }
+
 private slots:
     void initTestCase()
     {
+        // The program's own style, whatever the platform's would be, with plain scroll bars.
+        UseDesignStyle();
+        QApplication::setStyle(new PlainScrollBars(QApplication::style()->name()));
         // The name entry's cursor shows steadily, so that every drawing of it is the same.
         QApplication::setCursorFlashTime(0);
     }
