@@ -3,26 +3,30 @@
 #   setup.sh game   building and running the game
 #   setup.sh test   that, and the tests, the benches and the package checks besides
 set -euo pipefail
-# Building the game and running it: compiler, Qt, SDL2 sound, SQLCipher scores, the X11 client
-# library that tells the window manager the windows stay put and hands the X server the main
-# window's first frame, a font to draw its texts, and dpkg-buildflags for the hardening flags
-# every build uses.
-game=(
-  build-essential cmake pkg-config dpkg-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libfontconfig-dev libxcb1-dev
-  libsdl2-dev libsqlcipher-dev
+# Building the game and running it: what debian/control's Build-Depends name (CMake and
+# pkg-config, Qt, SDL2 sound, SQLCipher scores, the X11 client library that tells the window
+# manager the windows stay put and hands the X server the main window's first frame), but the
+# package build's own debhelper; besides them the compiler, dpkg-buildflags for the hardening
+# flags every build uses, and a font to draw the game's texts.
+build_depends() {
+  sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[^ ]/d;p}' "$(dirname "$0")/debian/control" \
+    | tr ',' '\n' | sed 's/[[(<|].*//; s/^ *//; s/ *$//; /^$/d; /^debhelper-compat$/d'
+}
+mapfile -t game < <(build_depends)
+game+=(
+  build-essential dpkg-dev
   fonts-dejavu-core
 )
 # The tests and benches: private X displays and three window managers, the screen read back
 # through X damage, the accessibility bus and a screen reader, private sound servers (PulseAudio,
 # and PipeWire with its PulseAudio server and session manager; rtkit, which gives a desktop's
 # audio threads real-time priority) and a load for every core, the score file's own tool, the
-# package's checkers, and git for the source tarball.
+# package's builder and checkers, and git for the source package.
 test=(
   sqlcipher
   xvfb xauth imagemagick openbox xfwm4 fluxbox x11-utils xdotool libxcb-damage0-dev
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 orca speech-dispatcher
-  lintian desktop-file-utils appstream git
+  debhelper lintian desktop-file-utils appstream git
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber rtkit stress-ng
 )
 case "${1:-}" in

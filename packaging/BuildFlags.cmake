@@ -1,13 +1,14 @@
 # Debian's hardening flags (stack protector, fortified functions, format checks, read-only
 # relocations, and all of them resolved at start so that the whole table is read-only: bindnow)
 # for everything the build compiles and links, so that what the tests run is what the package
-# ships. The build type keeps choosing optimisation and debug information; a packager's own
-# DEB_BUILD_MAINT_OPTIONS come after these.
+# ships. The build type keeps choosing optimisation; debug information is always there, so that
+# every build type's program has its debug symbols package. A packager's own
+# DEB_BUILD_MAINT_OPTIONS come after these, and DEB_BUILD_OPTIONS=noopt makes every build -O0.
 find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 
 function(virel_debian_flags variable flag)
   execute_process(
-    COMMAND ${CMAKE_COMMAND} -E env "DEB_${flag}_STRIP=-g -O2" "DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow $ENV{DEB_BUILD_MAINT_OPTIONS}"
+    COMMAND ${CMAKE_COMMAND} -E env "DEB_${flag}_STRIP=-O2" "DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow $ENV{DEB_BUILD_MAINT_OPTIONS}"
       ${DPKG_BUILDFLAGS} --get ${flag}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     OUTPUT_VARIABLE flags

@@ -3,7 +3,7 @@
 # very library pkg-config found for the build, so that the program loads what it was compiled
 # against on every release, whatever that release numbers it.
 #   virel_loaded_library(<prefix>)  after pkg_check_modules(<prefix> ...), sets <prefix>_SONAME
-#   and <prefix>_LIBRARY_FILE (the library's real file, which the package's Depends are taken from)
+# The package's Depends on them come from a module linked against them (packaging/CMakeLists.txt).
 function(virel_loaded_library prefix)
   set(found "")
   foreach(candidate IN LISTS ${prefix}_LINK_LIBRARIES)
@@ -20,8 +20,5 @@ function(virel_loaded_library prefix)
     message(FATAL_ERROR "${found} has no SONAME that ${CMAKE_OBJDUMP} can read")
   endif()
   set(soname "${CMAKE_MATCH_1}")
-  get_filename_component(directory "${found}" DIRECTORY)
-  file(REAL_PATH "${directory}/${soname}" real)
   set(${prefix}_SONAME "${soname}" PARENT_SCOPE)
-  set(${prefix}_LIBRARY_FILE "${real}" PARENT_SCOPE)
 endfunction()

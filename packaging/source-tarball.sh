@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Writes the source tarball: the project's own files under <name>/, as git would take them (in a
-# checkout its files, committed or not; elsewhere, as in an unpacked tarball, the same ignore
-# rules), never a build folder. The same files give the same bytes: sorted, owned by root, every
-# time SOURCE_DATE_EPOCH, every mode 0644, 0755 for programs and folders, whatever the umask.
-# usage: source-tarball.sh <source folder> <name> <output .tar.gz>
+# Writes the source package that dpkg-buildpackage builds the Debian packages from,
+# <source>_<version>.dsc and <source>_<version>.tar.xz, made by dpkg-source from the project's own
+# files under <source>-<version>/, as git would take them (in a checkout its files, committed or
+# not; elsewhere, as in an unpacked source package, the same ignore rules), never a build folder.
+# The same files give the same bytes: every mode 0644, 0755 for programs and folders, whatever
+# the umask, every time the last changelog entry's (or SOURCE_DATE_EPOCH), sorted and owned by
+# root as dpkg-source packs.
+# usage: source-tarball.sh <source folder> <output folder>
 set -euo pipefail
 source=$(realpath "$1")
-name=$2
-output=$(realpath -m "$3")
-: "${SOURCE_DATE_EPOCH:?the time of every entry}"
+output=$(realpath -m "$2")
+changelog=$source/debian/changelog
+name=$(dpkg-parsechangelog -l "$changelog" -S Source)
+version=$(dpkg-parsechangelog -l "$changelog" -S Version)
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$changelog" -S Timestamp)}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -30,11 +35,14 @@ find "$source" -mindepth 2 -name CMakeCache.txt -printf '%P\0' | xargs -0 -r -n1
   while IFS= read -r b; do case "$f" in "$b"/*) continue 2 ;; esac; done <"$work/builds"
   echo "$f"
 done) >"$work/files"
-# The folders too, so that they unpack 0755.
-awk -F/ '{ p = ""; for (i = 1; i < NF; i++) { p = p (i > 1 ? "/" : "") $i; print p } print }' "$work/files" \
-  | LC_ALL=C sort -u >"$work/entries"
 
-tar --format=gnu --owner=0 --group=0 --numeric-owner --mtime="@$SOURCE_DATE_EPOCH" \
-  --mode='u+rw,go=rX,a-st' --transform="s,^,$name/," --no-recursion --verbatim-files-from \
-  -C "$source" -T "$work/entries" -cf - | gzip -9 -n >"$work/tarball"
-mv "$work/tarball" "$output"
+tree=$work/$name-$version
+mkdir "$tree"
+(cd "$source" && tr '\n' '\0' <"$work/files" | xargs -0 cp --parents --no-preserve=all -t "$tree")
+# cp gave each program its execute bits through the umask; the folders too are made 0755.
+(cd "$source" && while IFS= read -r f; do if [ -x "$f" ]; then chmod +x "$tree/$f"; fi; done <"$work/files")
+chmod -R u+rw,go=rX,a-st "$tree"
+find "$tree" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$work" && dpkg-source --build "$name-$version" >"$work/dpkg-source.log" 2>&1) || { cat "$work/dpkg-source.log"; exit 1; }
+mkdir -p "$output"
+mv "$work/${name}_$version.tar.xz" "$work/${name}_$version.dsc" "$output/"

@@ -1,25 +1,35 @@
 #!/usr/bin/env bash
-# The Debian package as a player gets it: built from this build tree by a builder whose umask
-# lets nobody else read (077), unpacked, and checked file by file, by the desktop's validators and
-# by lintian, with the dependencies it declares; and its debug symbols package beside it.
-# usage: tst_package.sh <CPackConfig.cmake of the build> <folder for the package>
+# The Debian packages as a packager builds them and a player gets them: the source package that
+# tst_source wrote, unpacked and built by dpkg-buildpackage (tests left to this run) by a builder
+# whose umask lets nobody else read (077), in TMPDIR; the package unpacked and checked file by
+# file, by the desktop's validators and by lintian, with the dependencies it declares; and its
+# debug symbols package beside it. The packages are left in <folder> for tst_installed and
+# tst_reproducible.
+# usage: tst_package.sh <build folder> <folder for the packages> <loader name of each library loaded at run time>...
 set -euo pipefail
-config=$1
+build=$(realpath "$1")
 out=$2
+shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 arch=$(dpkg --print-architecture)
-rm -rf "$out"
-(umask 077 && cpack -G DEB --config "$config" -B "$out") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
 deb=$out/virel_1.0.0_${arch}.deb
-ddeb=$out/virel-dbgsym_1.0.0_${arch}.ddeb
+ddeb=$out/virel-dbgsym_1.0.0_${arch}.deb
+rm -rf "$out"
+dpkg-source -x "$build/virel_1.0.0.dsc" "$work/virel-1.0.0" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+(cd "$work/virel-1.0.0" && umask 077 && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc) \
+  >"$work/build.log" 2>&1 || { tail -60 "$work/build.log"; exit 1; }
+mkdir -p "$out"
+cp "$work"/*.deb "$work"/*.dsc "$work"/*.tar.xz "$work"/*.changes "$work"/*.buildinfo "$out/"
 for f in "$deb" "$ddeb"; do
   [ -f "$f" ] || { ls "$out"; echo "FAIL: no $(basename "$f")"; exit 1; }
   echo "package: $(basename "$f"), $(stat -c %s "$f") bytes"
 done
+# The source package the build made again is the one it was built from, byte for byte.
+cmp "$build/virel_1.0.0.tar.xz" "$out/virel_1.0.0.tar.xz" || fail "dpkg-buildpackage made another source tarball than --target package_source"
 
 # Whatever the builder's umask, every folder is 0755 and every file 0644 or, a program, 0755,
 # owned by root, so that a player who is not root reads them once installed.
@@ -38,15 +48,17 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 [ -n "$(field Description | sed -n 2p)" ] || fail "no extended description"
 
-# Each declared dependency is a package installed here, in a version that satisfies it, and the
-# libraries loaded at run time are among them.
+# Each declared dependency is a package installed here, in a version that satisfies it: among
+# them the package of every library the program links, and, versioned, of each it loads at run
+# time (SDL2, SQLCipher), and the package of Qt's platform plugin.
 depends=$(field Depends)
 echo "Depends: $depends"
 IFS=',' read -ra relations <<<"$depends"
-declared=()
+declare -A declared=()
 for relation in "${relations[@]}"; do
   read -r name op version <<<"$(echo "$relation" | tr -d '()')"
-  declared+=("$name")
+  name=${name%%:*}
+  declared[$name]=${op:-}
   installed=$(dpkg-query -W -f='${Version}' "$name" 2>/dev/null | head -n1) || true
   if [ -z "$installed" ]; then
     fail "dependency $name is not a package installed here"
@@ -54,9 +66,33 @@ for relation in "${relations[@]}"; do
     fail "dependency $relation not met by $name $installed"
   fi
 done
-for needed in libsdl2-2.0-0 libsqlcipher0 qt6-qpa-plugins libqt6widgets6 libqt6gui6 libqt6core6 libc6; do
-  grep -qx "$needed" <<<"$(printf "%s\n" "${declared[@]}")" || fail "Depends lacks $needed"
-done
+# The package that holds a file, by the path the loader found it at or by its other name on a
+# system whose /lib is /usr/lib.
+owner() {
+  local path found
+  for path in "$1" "/usr${1#/usr}" "${1#/usr}"; do
+    found=$(dpkg -S "$path" 2>/dev/null | grep -v '^diversion' | sed -n '1s/:.*//p')
+    [ -n "$found" ] && { echo "$found"; return; }
+  done
+}
+# Where the loader finds the libraries a file names (NEEDED), as "name path" lines.
+found() {
+  ldd "$1" | awk '$2 == "=>" { print $1, $3 }' | grep -F -f <(readelf -dW "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1 /p')
+}
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/games/virel >"$work/virel"
+chmod +x "$work/virel"
+while read -r needed path; do
+  package=$(owner "$path")
+  [ -n "${declared[$package]+set}" ] || fail "Depends lacks '$package', which holds the linked $needed"
+done < <(found "$work/virel")
+# The module linked against the libraries the program loads at run time.
+while read -r loaded path; do
+  grep -qxF "$loaded" <(printf '%s\n' "$@") || continue
+  package=$(owner "$path")
+  [ "${declared[$package]:-}" = ">=" ] || fail "Depends lacks a versioned '$package', which holds the loaded $loaded"
+done < <(found "$build/packaging/loaded-libraries.so")
+plugin=$(owner "$(cat "$build/packaging/loaded-files")")
+[ -n "${declared[$plugin]+set}" ] || fail "Depends lacks $plugin, which holds Qt's platform plugin"
 
 # Every file at its place, and nothing else.
 root=$work/root
@@ -141,8 +177,8 @@ done
 
 # The desktop entry and the metadata as the desktop's own tools see them: no message at all.
 echo "--- desktop-file-validate"
-if ! out=$(desktop-file-validate "$root/usr/share/applications/$id.desktop" 2>&1) || [ -n "$out" ]; then
-  fail "desktop-file-validate: $out"
+if ! said=$(desktop-file-validate "$root/usr/share/applications/$id.desktop" 2>&1) || [ -n "$said" ]; then
+  fail "desktop-file-validate: $said"
 fi
 grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" || fail "the desktop entry's icon is not $id"
 grep -qx "Exec=virel" "$root/usr/share/applications/$id.desktop" || fail "the desktop entry does not start virel"
@@ -174,7 +210,7 @@ symbols=$work/dbgsym
 dpkg-deb -x "$ddeb" "$symbols"
 debug=$symbols/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug
 if [ -f "$debug" ]; then
-  [ "$(readelf -nW "$debug" | sed -n 's/.*Build ID: *\([0-9a-f]*\)$/\1/p')" = "$build_id" ] || fail "the debug file has another build id"
+  [ "$(readelf -nW "$debug" 2>/dev/null | sed -n 's/.*Build ID: *\([0-9a-f]*\)$/\1/p')" = "$build_id" ] || fail "the debug file has another build id"
   main=$(nm "$debug" | awk '$3 == "main" { print $1 }')
   where=$(addr2line -f -e "$debug" "0x${main:-0}")
   grep -q 'app/main\.cpp:[0-9]' <<<"$where" || fail "main's address in the program gives '$where', not app/main.cpp"
@@ -185,7 +221,7 @@ fi
 
 echo "--- lintian"
 status=0
-lintian --fail-on error,warning "$deb" "$ddeb" >"$work/lintian.log" 2>&1 || status=$?
+lintian --pedantic --fail-on error,warning,pedantic "$out/virel_1.0.0_$arch.changes" >"$work/lintian.log" 2>&1 || status=$?
 grep -v 'running with root privileges' "$work/lintian.log" || true
 [ "$status" -eq 0 ] || fail "lintian reports errors or warnings"
 

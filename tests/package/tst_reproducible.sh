@@ -1,62 +1,75 @@
 #!/usr/bin/env bash
-# Anyone who builds the package from the same source gets the same bytes. The source tarball
-# tst_source wrote is unpacked elsewhere, in a folder of another name and depth, and built there
-# as a packager would: another umask, time zone and locale than this build's, the build folder
-# outside the source where this build's is inside it and inside where it is outside, only what
-# the package needs, this build's build type and flags, no SOURCE_DATE_EPOCH. Its packages are
-# compared byte for byte with tst_package's, and the tarball written again from the unpacked
-# tree, no git checkout, with the first.
-# usage: tst_reproducible.sh <source folder> <build folder> <folder holding tst_package's packages>
+# Anyone who builds the packages from the same source gets the same bytes. The source package
+# tst_source wrote is unpacked elsewhere, in a folder of another name and depth, on another
+# filesystem than tst_package's build (which ran in TMPDIR), and built there by dpkg-buildpackage
+# as a packager would, with another umask, time zone and locale than tst_package's. Its packages
+# are compared byte for byte with tst_package's, and the source package written again from the
+# unpacked tree, no git checkout, with the first.
+# usage: tst_reproducible.sh <build folder> <folder holding tst_package's packages>
 set -euo pipefail
-source=$(realpath "$1")
-build=$(realpath "$2")
+build=$(realpath "$1")
+first=$(realpath "$2")
 arch=$(dpkg --print-architecture)
-packages=(virel_1.0.0_$arch.deb virel-dbgsym_1.0.0_$arch.ddeb)
-tarball=$build/virel-1.0.0.tar.gz
+packages=(virel_1.0.0_$arch.deb virel-dbgsym_1.0.0_$arch.deb)
+for f in "${packages[@]/#/$first/}" "$build/virel_1.0.0.dsc" "$build/virel_1.0.0.tar.xz"; do
+  [ -f "$f" ] || { echo "FAIL: no $f"; exit 1; }
+done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for f in "${packages[@]/#/$3/}" "$tarball"; do [ -f "$f" ] || { echo "FAIL: no $f"; exit 1; }; done
+second=$build/tests/package/second
+trap 'rm -rf "$work" "$second"' EXIT
 unset SOURCE_DATE_EPOCH
 
-# Whatever this build had, the other: tst_package packs under 077, this build was made under the
-# caller's umask (mostly 022), the second under one that is neither (002 lets the group write).
-if [ "$(umask)" = 0002 ]; then mask=0022; else mask=0002; fi
+# tst_package built under the umask 077, the second under 002, which lets the group write.
+mask=0002
 # Zones as POSIX rules, which need no time zone data: 14 hours ahead of UTC, or 10 behind.
 if [ "${TZ:-}" = KIR-14 ]; then zone=ADK+10; else zone=KIR-14; fi
 if [ "${LC_ALL:-${LC_CTYPE:-${LANG:-C}}}" = C.UTF-8 ]; then language=C; else language=C.UTF-8; fi
-copy=$work/another/place/virel-1.0.0
-case "$build/" in
-  "$source"/*) second=$work/elsewhere/build ;;
-  *) second=$copy/build ;;
-esac
 
-cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
-(
+# Another filesystem than TMPDIR's: the build folder's, or where that is the same, a tmpfs of
+# this test's own (root only), as /tmp is on many systems.
+first_fs=$(stat -f -c %T "${TMPDIR:-/tmp}")
+private=no
+if [ "$(stat -f -c %T "$build")" = "$first_fs" ] && [ "$first_fs" != tmpfs ] && [ "$(id -u)" -eq 0 ] \
+  && unshare --mount true 2>/dev/null; then
+  private=yes
+fi
+
+second_build() {
+  set -euo pipefail
+  [ "$private" = no ] || mount -t tmpfs -o mode=0755 tmpfs "$second"
   umask "$mask"
   export TZ=$zone LANG=$language LC_ALL=$language
-  mkdir -p "$work/another/place"
-  tar -C "$work/another/place" --no-same-permissions --no-same-owner -xzf "$tarball"
-  cmake -S "$copy" -B "$second" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE="$(cached CMAKE_BUILD_TYPE)" \
-    -DCMAKE_CXX_FLAGS="$(cached CMAKE_CXX_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(cached CMAKE_EXE_LINKER_FLAGS)" \
-    >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
-  jobs=$(nproc)
-  [ "$jobs" -gt 4 ] && jobs=4
-  cmake --build "$second" -j"$jobs" >"$work/build.log" 2>&1 || { tail -50 "$work/build.log"; exit 1; }
-  cpack -G DEB --config "$second/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; exit 1; }
-  cmake --build "$second" --target package_source >"$work/source.log" 2>&1 || { cat "$work/source.log"; exit 1; }
-)
-echo "second build in $second: umask $mask, TZ=$zone, LC_ALL=$language"
+  local tree=$second/another/place/virel-1.0.0
+  mkdir -p "$second/another/place"
+  dpkg-source -x "$build/virel_1.0.0.dsc" "$tree" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
+  (cd "$tree" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$work/build.log" 2>&1 \
+    || { tail -60 "$work/build.log"; exit 1; }
+  echo "second build in $tree ($(stat -f -c %T "$tree"), the first's was $first_fs): umask $mask, TZ=$zone, LC_ALL=$language"
+  # The build folder it left, as any other, writes the source package from the unpacked tree.
+  cmake --build "$tree/obj-$(dpkg-architecture -q DEB_HOST_GNU_TYPE)" --target package_source >"$work/source.log" 2>&1 \
+    || { cat "$work/source.log"; exit 1; }
+  mkdir -p "$work/deb"
+  cp "${packages[@]/#/$second/another/place/}" "$tree/obj-$(dpkg-architecture -q DEB_HOST_GNU_TYPE)/virel_1.0.0.tar.xz" "$work/deb/"
+}
+mkdir -p "$second"
+if [ "$private" = yes ]; then
+  export build second work first_fs private mask zone language
+  export -f second_build
+  unshare --mount --propagation private bash -c "packages=(${packages[*]}); second_build"
+else
+  second_build
+fi
 
 failures=0
 for package in "${packages[@]}"; do
-  if cmp "$3/$package" "$work/deb/$package"; then
-    echo "the two builds give the same $package, $(stat -c %s "$3/$package") bytes"
+  if cmp "$first/$package" "$work/deb/$package"; then
+    echo "the two builds give the same $package, $(stat -c %s "$first/$package") bytes"
   else
     failures=$((failures + 1))
     echo "FAIL: the two builds' $package differ"
     # Which entries differ, by mode, owner, size or content.
     for build_number in 1 2; do
-      deb=$3/$package
+      deb=$first/$package
       [ "$build_number" = 1 ] || deb=$work/deb/$package
       x=$work/x/$build_number
       rm -rf "$x" && mkdir -p "$x" && dpkg-deb -x "$deb" "$x"
@@ -65,11 +78,11 @@ for package in "${packages[@]}"; do
     diff "$work/x/1.list" "$work/x/2.list" || true
   fi
 done
-if cmp "$tarball" "$second/virel-1.0.0.tar.gz"; then
-  echo "the unpacked tarball gives the same tarball again"
+if cmp "$build/virel_1.0.0.tar.xz" "$work/deb/virel_1.0.0.tar.xz"; then
+  echo "the unpacked source package gives the same source tarball again"
 else
   failures=$((failures + 1))
-  echo "FAIL: the tarball written from the unpacked tarball differs (< first, > again):"
-  diff <(tar -tvzf "$tarball") <(tar -tvzf "$second/virel-1.0.0.tar.gz") || true
+  echo "FAIL: the source tarball written from the unpacked source package differs (< first, > again):"
+  diff <(tar -tvJf "$build/virel_1.0.0.tar.xz") <(tar -tvJf "$work/deb/virel_1.0.0.tar.xz") || true
 fi
 [ "$failures" -eq 0 ]

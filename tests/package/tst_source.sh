@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The source tarball as a packager gets it, written by `--target package_source` of this build:
-# the project's own files under virel-1.0.0/, and nothing of a build, of a player or of git; no
-# password of any settings file in or under the source or the build, in any file of it.
+# The source package as a packager gets it, written by `--target package_source` of this build:
+# virel_1.0.0.dsc, which dpkg-source unpacks, and its tarball of the project's own files under
+# virel-1.0.0/, and nothing of a build, of a player or of git; no password of any settings file in
+# or under the source or the build, in any file of it.
 # usage: tst_source.sh <source folder> <build folder>
 set -euo pipefail
 source=$(realpath "$1")
@@ -11,19 +12,23 @@ trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-tarball=$build/virel-1.0.0.tar.gz
-rm -f "$tarball"
+tarball=$build/virel_1.0.0.tar.xz
+rm -f "$tarball" "$build/virel_1.0.0.dsc"
 cmake --build "$build" --target package_source >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
-[ -f "$tarball" ] || { echo "FAIL: package_source wrote no $tarball"; exit 1; }
-tar -tvzf "$tarball" >"$work/verbose"
-tar -tzf "$tarball" | sed 's,/$,,' >"$work/entries"
-grep -v '^virel-1\.0\.0/' "$work/entries" && fail "entries outside virel-1.0.0/"
+for f in "$tarball" "$build/virel_1.0.0.dsc"; do
+  [ -f "$f" ] || { echo "FAIL: package_source wrote no $f"; exit 1; }
+done
+dpkg-source -x "$build/virel_1.0.0.dsc" "$work/unpacked" >"$work/unpack.log" 2>&1 \
+  || { cat "$work/unpack.log"; fail "dpkg-source cannot unpack virel_1.0.0.dsc"; }
+tar -tvJf "$tarball" >"$work/verbose"
+tar -tJf "$tarball" | sed 's,/$,,' >"$work/entries"
+grep -v '^virel-1\.0\.0\(/\|$\)' "$work/entries" && fail "entries outside virel-1.0.0/"
 # Entries that are files, without the top folder.
 awk '$1 !~ /^d/' "$work/verbose" | awk '{ print $6 }' | sed 's,^virel-1\.0\.0/,,' | LC_ALL=C sort >"$work/files"
 echo "source tarball: $(stat -c %s "$tarball") bytes, $(wc -l <"$work/files") files"
 
 # What a build, a player, git or Python leave never is in it.
-grep -E '(^|/)(\.git|__pycache__|CMakeFiles|_CPack_Packages)(/|$)|(^|/)(CMakeCache\.txt|VIREL\.ini|VIREL\.mdb)$|\.(deb|ddeb|o|pyc)$|^build[^/]*/' \
+grep -E '(^|/)(\.git|__pycache__|CMakeFiles|_CPack_Packages)(/|$)|(^|/)(CMakeCache\.txt|VIREL\.ini|VIREL\.mdb)$|\.(deb|ddeb|dsc|o|pyc)$|^obj-|^build[^/]*/' \
   "$work/files" && fail "the files above are not the project's own"
 # Each is the project's: in a checkout, exactly the files git has or would take, but this build's.
 if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; then
@@ -36,7 +41,7 @@ if [ "$(git -C "$source" rev-parse --show-toplevel 2>/dev/null)" = "$source" ]; 
 else
   echo "not a checkout: the list is compared with the unpacked tarball's own by tst_reproducible"
 fi
-for needed in CMakeLists.txt README.md play.sh test.sh setup.sh packaging/changelog packaging/source-tarball.sh \
+for needed in CMakeLists.txt README.md play.sh test.sh setup.sh debian/changelog debian/rules packaging/source-tarball.sh \
   tests/package/tst_source.sh; do
   grep -qx "$needed" "$work/files" || fail "the tarball lacks $needed"
 done
@@ -44,15 +49,15 @@ done
 # Owned by root, every folder 0755, every file 0644 or (a program) 0755, at the changelog's date.
 awk '$1 !~ /^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x)$/ || $2 != "0/0"' "$work/verbose" >"$work/odd"
 [ -s "$work/odd" ] && { fail "entries with other modes or owners:"; cat "$work/odd"; }
-day=$(date -u -d "@$(dpkg-parsechangelog -l "$source/packaging/changelog" -S Timestamp)" +%F)
-tar --utc -tvzf "$tarball" | awk -v d="$day" '$4 != d' | head -3 >"$work/times"
+day=$(date -u -d "@$(dpkg-parsechangelog -l "$source/debian/changelog" -S Timestamp)" +%F)
+tar --utc -tvJf "$tarball" | awk -v d="$day" '$4 != d' | head -3 >"$work/times"
 [ -s "$work/times" ] && { fail "entries not of the changelog's day $day:"; cat "$work/times"; }
 
 # No password of a settings file here, in any file of the tarball.
 while IFS= read -r ini; do
   password=$(sed -n 's/^DatabasePassword=//p' "$ini" | tr -d '\r')
   [ -n "$password" ] || continue
-  gzip -dc "$tarball" | grep -aqF -- "$password" && fail "the password of $ini is in the tarball"
+  xz -dc "$tarball" | grep -aqF -- "$password" && fail "the password of $ini is in the tarball"
 done < <(find "$source" "$build" -name VIREL.ini -type f | sort -u)
 
 [ "$failures" -eq 0 ] || { echo "$failures failure(s)"; exit 1; }
