@@ -2,6 +2,8 @@
 
 #include "SqlCipher.h"
 
+#include <unistd.h>
+
 namespace virel {
 
 namespace {
@@ -35,6 +37,21 @@ DatabaseError FromEngine(const sql::Error& error, DatabaseStep step)
     return DatabaseError(FaultOf(error.code(), step), error.extendedCode());
 }
 
+DatabaseError Unwritable(const std::string& file, int engineCode)
+{
+    const std::string folder = file.substr(0, file.find_last_of('/') + 1);
+    const bool fileWritable = ::access(file.c_str(), W_OK) == 0;
+    const bool folderWritable = ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0;
+    if (fileWritable && !folderWritable)
+        return DatabaseError(DatabaseFault::FolderNotWritable, engineCode);
+    if (!fileWritable && folderWritable)
+        return DatabaseError(DatabaseFault::FileNotWritable, engineCode);
+    if (!fileWritable && !folderWritable)
+        return DatabaseError(DatabaseFault::NotWritable, engineCode);
+    // Both may be written: the file the engine opened is not the one under its name now.
+    return DatabaseError(DatabaseFault::CannotOpen, engineCode);
+}
+
 QString FaultText(const DatabaseError& error)
 {
     switch (error.fault()) {
@@ -60,6 +77,10 @@ QString FaultText(const DatabaseError& error)
         return QStringLiteral("OTRO PROGRAMA ESTÁ USANDO LA BASE DE DATOS");
     case DatabaseFault::NotWritable:
         return QStringLiteral("NO SE PUEDE ESCRIBIR EN LA BASE DE DATOS NI EN SU CARPETA");
+    case DatabaseFault::FileNotWritable:
+        return QStringLiteral("NO SE PUEDE ESCRIBIR EN EL ARCHIVO DE LA BASE DE DATOS");
+    case DatabaseFault::FolderNotWritable:
+        return QStringLiteral("NO SE PUEDE ESCRIBIR EN LA CARPETA DE LA BASE DE DATOS");
     case DatabaseFault::DiskFull:
         return QStringLiteral("EL DISCO ESTÁ LLENO");
     case DatabaseFault::ReadWriteError:

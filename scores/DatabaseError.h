@@ -22,7 +22,9 @@ enum class DatabaseFault {
     Damaged,          // the file is not readable as a database
     NoScoreTable,     // the file lacks the table NOMBRE or its two columns
     HeldByOther,      // another program holds the file
-    NotWritable,      // the file or its folder cannot be written
+    NotWritable,      // neither the file nor its folder can be written
+    FileNotWritable,  // the file cannot be written; its folder can
+    FolderNotWritable, // the folder cannot be written (no room for the journal); the file can
     DiskFull,
     ReadWriteError,
     Unexpected,
@@ -65,6 +67,9 @@ auto Guarded(DatabaseStep step, Work&& work)
         throw FromEngine(error, step);
     }
 }
+
+// What cannot be written when a store needs the file and its folder: the system says now which.
+DatabaseError Unwritable(const std::string& file, int engineCode);
 
 // The reason, in the player's words: upper-case Spanish, one line; for the player's folder, its
 // lines joined (FolderProblem.h).

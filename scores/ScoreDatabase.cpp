@@ -88,7 +88,8 @@ bool ScoreDatabaseExists(const QString& programFolder)
     return !programFolder.isEmpty() && PlainFileExists(DatabasePath(programFolder));
 }
 
-sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& password, FolderTrust trust)
+sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& password, FolderTrust trust,
+                                  ScoreAccess access)
 {
     if (programFolder.isEmpty())
         throw DatabaseError(DatabaseFault::Missing, SQLITE_CANTOPEN);
@@ -128,9 +129,12 @@ sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& p
             throw DatabaseError(DatabaseFault::Missing, error.extendedCode());
         throw FromEngine(error, DatabaseStep::Using);
     }
-    // The engine opened its file by name: it must be the one looked at.
+    // The engine opened its file by name: it must be the one looked at, and the one the engine
+    // holds (a name swapped during the open and put back leaves the engine another file).
     struct stat opened {};
     if (::lstat(name.c_str(), &opened) != 0 || opened.st_dev != reached.st_dev || opened.st_ino != reached.st_ino)
+        throw DatabaseError(DatabaseFault::CannotOpen, SQLITE_CANTOPEN);
+    if (!Guarded(DatabaseStep::Using, [&] { return database.HoldsTheNamedFile(); }))
         throw DatabaseError(DatabaseFault::CannotOpen, SQLITE_CANTOPEN);
     if (own && !own->StillNamed())
         throw swapped();
@@ -141,8 +145,8 @@ sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& p
     Guarded(DatabaseStep::Using, [&] {
         database.Key(password.toUtf8().toStdString());
         // The engine falls back to reading only when it may not write the file.
-        if (database.ReadOnly())
-            throw DatabaseError(DatabaseFault::NotWritable, SQLITE_READONLY);
+        if (database.ReadOnly() && access == ScoreAccess::Storing)
+            throw Unwritable(name, SQLITE_READONLY);
         database.SetBusyTimeout(BusyTimeoutMs);
         database.Execute("PRAGMA locking_mode=EXCLUSIVE");
         database.Execute("PRAGMA synchronous=FULL");
@@ -153,21 +157,29 @@ sql::Connection OpenScoreDatabase(const QString& programFolder, const QString& p
     // Before any write transaction: on a file without a schema one would create page 1.
     OpenInsertionRowSet(database);
     // Takes the exclusive lock now; in exclusive locking mode it is kept until the connection goes.
-    Guarded(DatabaseStep::Using, [&] { database.Execute("BEGIN EXCLUSIVE; COMMIT"); });
+    // A reader keeps the shared lock its first read took, which no writer gets past.
+    if (!database.ReadOnly())
+        Guarded(DatabaseStep::Using, [&] { database.Execute("BEGIN EXCLUSIVE; COMMIT"); });
     return database;
 }
 
 void AddScore(sql::Connection& database, const QString& name, std::int16_t points)
 {
     OpenInsertionRowSet(database);
-    Guarded(DatabaseStep::Writing, [&] {
-        Transaction transaction(database);
-        sql::Statement insert(database, "INSERT INTO NOMBRE (JUGADOR, PUNTOS) VALUES (?1, ?2)");
-        insert.BindText(1, name.toUtf8().toStdString());
-        insert.BindInt64(2, points);
-        insert.Step();
-        transaction.Commit();
-    });
+    try {
+        Guarded(DatabaseStep::Writing, [&] {
+            Transaction transaction(database);
+            sql::Statement insert(database, "INSERT INTO NOMBRE (JUGADOR, PUNTOS) VALUES (?1, ?2)");
+            insert.BindText(1, name.toUtf8().toStdString());
+            insert.BindInt64(2, points);
+            insert.Step();
+            transaction.Commit();
+        });
+    } catch (const DatabaseError& error) {
+        if (error.fault() == DatabaseFault::NotWritable)
+            throw Unwritable(database.FileName(), error.engineCode());
+        throw;
+    }
 }
 
 } // namespace virel

@@ -64,6 +64,21 @@ bool Connection::ReadOnly() const
     return TheEngine().sqlite3_db_readonly(db_.get(), "main") == 1;
 }
 
+bool Connection::HoldsTheNamedFile() const
+{
+    int moved = 0;
+    const int rc = TheEngine().sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_HAS_MOVED, &moved);
+    if (rc != SQLITE_OK)
+        Fail(rc);
+    return moved == 0;
+}
+
+std::string Connection::FileName() const
+{
+    const char* name = TheEngine().sqlite3_db_filename(db_.get(), "main");
+    return name ? name : "";
+}
+
 void Connection::SetBusyTimeout(int milliseconds)
 {
     TheEngine().sqlite3_busy_timeout(db_.get(), milliseconds);

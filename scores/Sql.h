@@ -40,6 +40,11 @@ public:
     // Runs statements that give no rows the caller needs.
     void Execute(const char* sql);
     bool ReadOnly() const;
+    // False once the file the engine holds is no longer the one its name leads to: the name was
+    // given to another file, or a link put in its place, since the engine opened it.
+    bool HoldsTheNamedFile() const;
+    // The full name of the file the engine opened.
+    std::string FileName() const;
     void SetBusyTimeout(int milliseconds);
 
     [[noreturn]] void Fail(int code) const;

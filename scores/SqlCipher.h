@@ -16,7 +16,8 @@ namespace virel::sql {
     X(sqlite3_reset) X(sqlite3_finalize) X(sqlite3_sql) X(sqlite3_extended_result_codes) X(sqlite3_extended_errcode) \
     X(sqlite3_errstr) X(sqlite3_errmsg) X(sqlite3_db_readonly) X(sqlite3_busy_timeout) X(sqlite3_bind_text)       \
     X(sqlite3_bind_int64) X(sqlite3_column_count) X(sqlite3_column_name) X(sqlite3_column_type)                    \
-    X(sqlite3_column_int64) X(sqlite3_column_double) X(sqlite3_column_text) X(sqlite3_column_bytes)
+    X(sqlite3_column_int64) X(sqlite3_column_double) X(sqlite3_column_text) X(sqlite3_column_bytes)              \
+    X(sqlite3_file_control) X(sqlite3_db_filename)
 
 // The engine's functions. The library (and the cryptography under it) is loaded when a score
 // window first opens the database, so the program does not pay for it before its first frame.

@@ -89,7 +89,7 @@ void MEJORES::Form_Load()
     if (!state_.DatabaseThere())
         return;
     try {
-        database_ = state_.OpenDatabase();
+        database_ = state_.OpenDatabase(ScoreAccess::Listing);
         auto rowSet = std::make_unique<BestPlayers>(database_);
         // An empty table leaves the grid empty.
         rowSet->MoveFirst();

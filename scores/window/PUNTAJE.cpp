@@ -113,7 +113,7 @@ bool PUNTAJE::Store()
 {
     try {
         const QString name = NameToStore(Text1->text());
-        sql::Connection database = state_.OpenDatabase();
+        sql::Connection database = state_.OpenDatabase(ScoreAccess::Storing);
         AddScore(database, name, score_);
     } catch (const DatabaseError& error) {
         state_.ShowError(error);

@@ -30,9 +30,9 @@ bool ScoreWindowState::DatabaseThere()
     return false;
 }
 
-sql::Connection ScoreWindowState::OpenDatabase() const
+sql::Connection ScoreWindowState::OpenDatabase(ScoreAccess access) const
 {
-    return OpenScoreDatabase(programFolder_, settings_.DatabasePassword, folderTrust_);
+    return OpenScoreDatabase(programFolder_, settings_.DatabasePassword, folderTrust_, access);
 }
 
 void ScoreWindowState::ShowError(const DatabaseError& error)

@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "Dialogs.h"
+#include "ScoreDatabase.h"
 #include "TimerDriver.h"
 #include "ScoreWindows.h"
 #include "TimerService.h"
@@ -30,8 +31,8 @@ public:
     // False when the file is not in its folder, or the player's folder is no longer the player's
     // alone: the box has said why, and Timer1 runs.
     bool DatabaseThere();
-    // The score database, opened as its folder is trusted. Throws DatabaseError.
-    sql::Connection OpenDatabase() const;
+    // The score database, opened for `access` as its folder is trusted. Throws DatabaseError.
+    sql::Connection OpenDatabase(ScoreAccess access) const;
     // The box that says what went wrong with the file.
     void ShowError(const DatabaseError& error);
     // The same, then Timer1 runs.

@@ -6,6 +6,7 @@
 #include "NameBox.h"
 #include "NameRule.h"
 #include "ScoreDatabase.h"
+#include "SqlCipher.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <dlfcn.h>
+#include <unistd.h>
 
 using namespace virel;
 using namespace virel::test;
@@ -39,7 +42,7 @@ void Truncate(const QString& path, qint64 size)
 
 std::vector<ScoreRow> ListAll(const QString& folder)
 {
-    auto database = OpenScoreDatabase(folder, QString::fromLatin1(Password));
+    auto database = OpenScoreDatabase(folder, QString::fromLatin1(Password), FolderTrust::AsItIs, ScoreAccess::Listing);
     BestPlayers rows(database);
     if (!rows.MoveFirst())
         return {};
@@ -61,6 +64,51 @@ DatabaseFault FaultOf(const std::function<void()>& action)
     }
     return DatabaseFault::Unexpected;
 }
+
+// The engine's own open of a file, wrapped for one open of the score file: for that instant its
+// name leads to another file, then is put back, as a slow disk lets a neighbour arrange.
+class SwapDuringOpen {
+public:
+    SwapDuringOpen(std::function<void()> away, std::function<void()> back)
+        : away_(std::move(away)), back_(std::move(back))
+    {
+        sql::TheEngine(); // the engine's library, loaded as the program loads it
+        void* library = dlopen(ENGINE_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+        auto find = reinterpret_cast<sqlite3_vfs* (*)(const char*)>(dlsym(library, "sqlite3_vfs_find"));
+        vfs_ = find(nullptr);
+        engineOpen_ = vfs_->xGetSystemCall(vfs_, "open");
+        armed_ = this;
+        vfs_->xSetSystemCall(vfs_, "open", reinterpret_cast<sqlite3_syscall_ptr>(&Open));
+    }
+    ~SwapDuringOpen()
+    {
+        vfs_->xSetSystemCall(vfs_, "open", engineOpen_);
+        armed_ = nullptr;
+        dlclose(dlopen(ENGINE_LIBRARY, RTLD_NOW | RTLD_NOLOAD));
+    }
+    bool swapped() const { return swapped_; }
+
+private:
+    static int Open(const char* path, int flags, int mode)
+    {
+        SwapDuringOpen* swap = armed_;
+        const bool once = swap && !swap->swapped_ && QByteArray(path).endsWith("/VIREL.mdb");
+        if (once)
+            swap->away_();
+        const int fd = reinterpret_cast<int (*)(const char*, int, int)>(armed_->engineOpen_)(path, flags, mode);
+        if (once) {
+            swap->back_();
+            swap->swapped_ = true;
+        }
+        return fd;
+    }
+
+    static inline SwapDuringOpen* armed_ = nullptr;
+    std::function<void()> away_, back_;
+    sqlite3_vfs* vfs_ = nullptr;
+    sqlite3_syscall_ptr engineOpen_ = nullptr;
+    bool swapped_ = false;
+};
 
 // How a fixture spoils the program folder.
 enum class Spoil {
@@ -92,6 +140,9 @@ private slots:
     void damagedPagesFailStoreAndList();
     void holdsTheFileAgainstOtherPrograms();
     void anotherProgramHoldingTheFileIsReported();
+    void aNameSwappedDuringTheOpenIsRefused_data();
+    void aNameSwappedDuringTheOpenIsRefused();
+    void unwritableFileOrFolder_data();
     void unwritableFileOrFolder();
     void fullDisk();
     void nameRule_data();
@@ -375,8 +426,72 @@ void ScoreDatabaseTest::anotherProgramHoldingTheFileIsReported()
     QCOMPARE(ListedByTool(folder.database()), (QStringList{QStringLiteral("BETO|50"), QStringLiteral("ANA|40")}));
 }
 
+void ScoreDatabaseTest::aNameSwappedDuringTheOpenIsRefused_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<bool>("storing");
+    QTest::newRow("a link put in its place, listing") << true << false;
+    QTest::newRow("a link put in its place, storing") << true << true;
+    QTest::newRow("another file given its name, listing") << false << false;
+    QTest::newRow("another file given its name, storing") << false << true;
+}
+
+// Another file with the same password, whose name stands for the score file's while the engine
+// opens it: the player's list neither shows its rows nor takes one. (An engine that opens without
+// following a link finds no file through the link and reads the score file itself.)
+void ScoreDatabaseTest::aNameSwappedDuringTheOpenIsRefused()
+{
+    QFETCH(bool, link);
+    QFETCH(bool, storing);
+    ProgramFolder folder, other;
+    MakeScoreDatabase(folder.database(), {{"GOOD", 50}});
+    MakeScoreDatabase(other.database(), {{"EVIL", 99}});
+    const QByteArray ours = FileBytes(folder.database());
+    const QByteArray theirs = FileBytes(other.database());
+    const QByteArray real = QFile::encodeName(folder.path() + QStringLiteral("/real.mdb"));
+    const QByteArray name = QFile::encodeName(folder.database());
+    const QByteArray elsewhere = QFile::encodeName(other.database());
+    SwapDuringOpen swap(
+        [&] {
+            QVERIFY(::rename(name, real) == 0);
+            QVERIFY((link ? ::symlink(elsewhere, name) : ::link(elsewhere, name)) == 0);
+        },
+        [&] {
+            QVERIFY(::unlink(name) == 0);
+            QVERIFY(::rename(real, name) == 0);
+        });
+    if (storing) {
+        QCOMPARE(FaultOf([&] { Store(folder.path(), QStringLiteral("ZORRO"), 77); }), DatabaseFault::CannotOpen);
+        QCOMPARE(FileBytes(folder.database()), ours);
+    } else {
+        QStringList shown;
+        const DatabaseFault fault = FaultOf([&] {
+            for (const ScoreRow& row : ListAll(folder.path()))
+                shown << row.player;
+        });
+        if (fault != DatabaseFault::CannotOpen)
+            QCOMPARE(shown, QStringList{QStringLiteral("GOOD")});
+    }
+    QVERIFY(swap.swapped());
+    QCOMPARE(FileBytes(other.database()), theirs);
+}
+
+void ScoreDatabaseTest::unwritableFileOrFolder_data()
+{
+    QTest::addColumn<bool>("fileWritable");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<DatabaseFault>("storing");
+    QTest::newRow("the folder, with no room for the journal") << true << false << DatabaseFault::FolderNotWritable;
+    QTest::newRow("the file") << false << true << DatabaseFault::FileNotWritable;
+    QTest::newRow("neither, as on a read-only home") << false << false << DatabaseFault::NotWritable;
+}
+
+// What may be read is listed; a store says what cannot be written, and leaves the file as it was.
 void ScoreDatabaseTest::unwritableFileOrFolder()
 {
+    QFETCH(bool, fileWritable);
+    QFETCH(bool, folderWritable);
+    QFETCH(DatabaseFault, storing);
     ProgramFolder folder;
     QString why;
     auto mount = Mount::Tmpfs(folder.path(), QStringLiteral("size=256k"), &why);
@@ -384,18 +499,18 @@ void ScoreDatabaseTest::unwritableFileOrFolder()
         QSKIP(qPrintable(why));
     MakeScoreDatabase(folder.database(), {{"ANA", 40}});
     const QByteArray before = FileBytes(folder.database());
+    // A file bound onto itself is writable or not whatever its folder is.
+    auto file = Mount::BindFile(folder.database(), &why);
+    QVERIFY2(file, qPrintable(why));
+    if (!fileWritable)
+        QVERIFY2(file->MakeReadOnly(&why), qPrintable(why));
+    if (!folderWritable)
+        QVERIFY2(mount->MakeReadOnly(&why), qPrintable(why));
 
-    {
-        // The file may be written but its folder may not: no room for the journal.
-        auto file = Mount::BindFile(folder.database(), &why);
-        QVERIFY2(file && mount->MakeReadOnly(&why), qPrintable(why));
-        QCOMPARE(ListAll(folder.path()).size(), std::size_t(1));
-        QCOMPARE(FaultOf([&] { Store(folder.path(), QStringLiteral("BETO"), 50); }), DatabaseFault::NotWritable);
-        QCOMPARE(FileBytes(folder.database()), before);
-    }
-    // Neither file nor folder may be written.
-    QCOMPARE(FaultOf([&] { Store(folder.path(), QStringLiteral("BETO"), 50); }), DatabaseFault::NotWritable);
-    QCOMPARE(FaultOf([&] { ListAll(folder.path()); }), DatabaseFault::NotWritable);
+    const auto listed = ListAll(folder.path());
+    QCOMPARE(listed.size(), std::size_t(1));
+    QCOMPARE(listed.front().player, QStringLiteral("ANA"));
+    QCOMPARE(FaultOf([&] { Store(folder.path(), QStringLiteral("BETO"), 50); }), storing);
     QCOMPARE(FileBytes(folder.database()), before);
     QCOMPARE(FolderEntries(folder.path()), QStringList{QStringLiteral("VIREL.mdb")});
 }

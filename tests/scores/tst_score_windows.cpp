@@ -610,8 +610,10 @@ void ScoreWindowsTest::failuresAreReportedAndLeaveTheFileAsItWas_data()
     QTest::newRow("no table") << Spoil::NoTable << noTable << true;
     QTest::newRow("table without the columns") << Spoil::NoColumns << noTable << true;
     QTest::newRow("held by another program") << Spoil::HeldByOther << QStringLiteral("OTRO PROGRAMA ESTÁ USANDO LA BASE DE DATOS") << true;
-    QTest::newRow("folder not writable") << Spoil::ReadOnlyFolder << notWritable << false;
-    QTest::newRow("file and folder not writable") << Spoil::ReadOnlyMount << notWritable << true;
+    QTest::newRow("folder not writable")
+        << Spoil::ReadOnlyFolder << QStringLiteral("NO SE PUEDE ESCRIBIR EN LA CARPETA DE LA BASE DE DATOS") << false;
+    // A file that may only be read still lists its players.
+    QTest::newRow("file and folder not writable") << Spoil::ReadOnlyMount << notWritable << false;
     QTest::newRow("disk full") << Spoil::FullDisk << QStringLiteral("EL DISCO ESTÁ LLENO") << false;
     QTest::newRow("file vanished after the load") << Spoil::Vanished << QString() << false;
     QTest::newRow("a link to another folder's file") << Spoil::LinkToAnother << QStringLiteral("NO SE PUEDE ABRIR EL ARCHIVO DE LA BASE DE DATOS") << true;
