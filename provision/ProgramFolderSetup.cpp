@@ -34,12 +34,17 @@ void CreateOwnerOnly(const std::string& path)
         Fail("cannot create " + path);
 }
 
+// Only the folder's own plain file is restricted, through the file it opened: never what a link
+// leads to, never a folder of that name.
 void KeepOwnerOnly(const std::string& path)
 {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0)
         Fail("cannot read " + path);
-    if ((info.st_mode & 07777) != OwnerOnly && ::chmod(path.c_str(), OwnerOnly) != 0)
+    if (!S_ISREG(info.st_mode))
+        throw std::runtime_error(path + " is not a plain file");
+    if ((info.st_mode & 07777) != OwnerOnly && ::fchmod(file.get(), OwnerOnly) != 0)
         Fail("cannot restrict " + path);
 }
 

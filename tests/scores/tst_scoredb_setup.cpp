@@ -64,6 +64,8 @@ private slots:
     void anExistingDatabaseIsNeverTouched();
     void aDeletedDatabaseComesBackWithTheSamePassword();
     void aLooseSettingsFileIsRestricted();
+    void whatIsNotTheFoldersOwnFileIsRefusedUnchanged_data();
+    void whatIsNotTheFoldersOwnFileIsRefusedUnchanged();
     void theBuildStepPrintsNoPassword();
     void aPersonsLinesAreKeptAndReadAsWritten();
     void aKeyThePersonWroteIsNeverAddedAgain_data();
@@ -172,6 +174,38 @@ void ScoreDbSetupTest::aLooseSettingsFileIsRestricted()
     scoredb::SetUpProgramFolder(folder.path());
     QCOMPARE(FileMode(Ini(folder)), 0600);
     QCOMPARE(Settings::Load(folder.path()).SupportPhone, QStringLiteral("1"));
+}
+
+void ScoreDbSetupTest::whatIsNotTheFoldersOwnFileIsRefusedUnchanged_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a link to a file shared with others") << false;
+    QTest::newRow("a folder of that name") << true;
+}
+
+// The step fails, and whatever stands under the settings file's name keeps its modes.
+void ScoreDbSetupTest::whatIsNotTheFoldersOwnFileIsRefusedUnchanged()
+{
+    QFETCH(bool, folder);
+    ProgramFolder program, elsewhere;
+    const QString shared = elsewhere.path() + QStringLiteral("/shared.ini");
+    if (folder) {
+        QVERIFY(QDir(program.path()).mkdir(QStringLiteral("VIREL.ini")));
+        QVERIFY(QFile::setPermissions(Ini(program), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                                        | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    } else {
+        WriteFile(shared, "SupportPhone=1\n");
+        QVERIFY(QFile::setPermissions(shared, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        QVERIFY(QFile::link(shared, Ini(program)));
+    }
+    const QString target = folder ? Ini(program) : shared;
+    const int mode = FileMode(target);
+    QProcess step;
+    step.start(QStringLiteral(SCOREDB_SETUP), {program.path()});
+    QVERIFY(step.waitForFinished(30000));
+    QCOMPARE(step.exitCode(), 1);
+    QCOMPARE(FileMode(target), mode);
+    QVERIFY(!QFileInfo::exists(program.database()));
 }
 
 void ScoreDbSetupTest::theBuildStepPrintsNoPassword()
