@@ -87,8 +87,8 @@ class Orca:
                                              "--disable", "braille"],
                                             env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            wait_until(lambda: self._process.poll() is not None or "Screen reader on." in self.said(),
-                       20, "Orca to start")
+            # Its first utterance, whatever its release words it in, says it is reading.
+            wait_until(lambda: self._process.poll() is not None or self.said(), 20, "Orca to start")
         except AssertionError:
             raise CannotStart("Orca did not start")
         if self._process.poll() is not None:

@@ -31,6 +31,8 @@ def descendants(node):
 
 
 def find_all(root, role, name=None):
+    """The descendants of that role, told by its Atspi.Role value: the role's name as a release
+    spells it is not the same everywhere (a push button is a "button" on Debian 13)."""
     Role = Atspi.Role
     return [node for node in descendants(root)
             if node.get_role() == getattr(Role, role) and (name is None or node.get_name() == name)]
@@ -105,8 +107,9 @@ class ProgramTest(unittest.TestCase):
     def test_pads_are_named_buttons_and_the_score_box_carries_the_score(self):
         main = self.start().main
         sky = find(main, "FILLER")
-        self.assertEqual([(child.get_role_name(), child.get_name()) for child in children(sky)],
-                         [("push button", name) for name in PADS] + [("label", "PUNTOS")])
+        Role = Atspi.Role
+        self.assertEqual([(child.get_role(), child.get_name()) for child in children(sky)],
+                         [(Role.PUSH_BUTTON, name) for name in PADS] + [(Role.LABEL, "PUNTOS")])
         for pad in children(sky)[:4]:
             self.assertEqual(Atspi.Action.get_action_name(pad, 0), "Press")
         self.assertEqual(Atspi.Value.get_current_value(children(sky)[4]), 0)
@@ -139,7 +142,7 @@ class ProgramTest(unittest.TestCase):
 
     def test_main_window_has_its_menu(self):
         main = self.start().main
-        self.assertEqual(main.get_role_name(), "frame")
+        self.assertEqual(main.get_role(), Atspi.Role.FRAME)
         menu = find(main, "MENU_ITEM", "OPCIONES")
         items = [item.get_name() for item in find_all(menu, "MENU_ITEM")]
         self.assertEqual(items, ["JUGAR", "LOS MEJORES", "ACERCA DE ...", "SALIR"])

@@ -134,7 +134,7 @@ class SpokenWindows(Listening):
     def test_best_players_about_box_and_farewell_are_read_whole(self):
         program = self.start(ROWS)
         phone, email = setting(program.folder, "SupportPhone"), setting(program.folder, "ContactEmail")
-        tell("main window", ORCA.wait_for(program.mark, " VIREL frame"))
+        tell("main window", ORCA.wait_for(program.mark, " VIREL"))
 
         self.hear("best players with rows", ["F3"], BEST, "ANA 55", "BRUNO 40", "CLARA 36", window=BEST)
         program.close_by("Escape", BEST)
