@@ -25,6 +25,7 @@ game+=(
 test=(
   sqlcipher
   xvfb xauth imagemagick openbox xfwm4 fluxbox x11-utils xdotool libxcb-damage0-dev
+  weston xwayland qt6-wayland
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 orca speech-dispatcher
   debhelper lintian desktop-file-utils appstream git
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber rtkit stress-ng

@@ -8,6 +8,11 @@ FontWarmUp::FontWarmUp() : thread_([] { FcInit(); })
 {
 }
 
+FontWarmUp::~FontWarmUp()
+{
+    join();
+}
+
 void FontWarmUp::join()
 {
     if (thread_.joinable())

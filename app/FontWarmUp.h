@@ -10,6 +10,9 @@ namespace virel {
 class FontWarmUp {
 public:
     FontWarmUp();
+    ~FontWarmUp(); // joins too: a start ended early (GraphicalApplication.h) still waits for it
+    FontWarmUp(const FontWarmUp&) = delete;
+    FontWarmUp& operator=(const FontWarmUp&) = delete;
     void join();
 
 private:

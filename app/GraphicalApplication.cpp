@@ -12,6 +12,20 @@ std::vector<DisplayRequired::Held>* holding = nullptr;
 
 } // namespace
 
+X11First::X11First()
+{
+    // The window's promises need X11: a window manager centres it and is told it cannot be moved
+    // (WindowPlace.h), and the server shows its first frame as it maps it (FirstFrame.h). On
+    // Wayland the compositor alone places a window and lets the player drag it, and Qt draws its
+    // own frame, with maximise buttons, where the compositor draws none (GNOME). GNOME and
+    // Plasma manage XWayland's windows as X11 window managers and keep those promises; sharper
+    // HiDPI scaling, a native client's gain, matters less to one small fixed window, and
+    // -platform wayland gives it. Without DISPLAY, Qt's own choice stands; should X11 fail to
+    // open all the same, Wayland is next.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+}
+
 DisplayRequired::DisplayRequired() : previous_(qInstallMessageHandler(&DisplayRequired::Hold))
 {
     holding = &held_;
@@ -48,9 +62,14 @@ void DisplayRequired::connected()
     held_.clear();
 }
 
-GraphicalApplication::GraphicalApplication(int& argc, char** argv) : QApplication(argc, argv)
+GraphicalApplication::GraphicalApplication(int& argc, char** argv, const CommandLineCheck& answer)
+    : QApplication(argc, argv)
 {
     connected();
+    if (answer) {
+        if (const std::optional<int> status = answer(argc, argv))
+            throw Answered{*status};
+    }
 }
 
 } // namespace virel

@@ -19,8 +19,9 @@ constexpr int kPictureCacheKiB = 2048;
 
 } // namespace
 
-Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFiles::Prepare prepare, ProgramEdges* edges)
-    : app_(argc, argv),
+Program::Program(int& argc, char** argv, const QString& programFolder, PlayerFiles::Prepare prepare, ProgramEdges* edges,
+                 const GraphicalApplication::CommandLineCheck& answer)
+    : app_(argc, argv, answer),
       edges_(edges ? *edges : system_),
       files_(FindLayout(programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : programFolder), std::move(prepare)),
       dialogs_(edges_.boxes(), files_.atStart().settings, [this] {

@@ -20,9 +20,10 @@ class Program {
 public:
     // The program folder is the one that holds the executable unless one is given; it decides
     // the layout (Layout.h). `prepare` makes and reads the player's files (PlayerFiles.h). It runs
-    // on the system's edges unless a test gives its own.
+    // on the system's edges unless a test gives its own. `answer`, when given, answers what Qt
+    // leaves of the command line (GraphicalApplication.h).
     Program(int& argc, char** argv, const QString& programFolder = {}, PlayerFiles::Prepare prepare = PrepareStart,
-            ProgramEdges* edges = nullptr);
+            ProgramEdges* edges = nullptr, const GraphicalApplication::CommandLineCheck& answer = {});
     int run();
 
 private:

@@ -1,10 +1,17 @@
 #include "CommandLine.h"
 #include "Program.h"
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
-    if (const auto status = virel::AnswerCommandLine(argc, argv, stdout, stderr))
-        return *status;
-    virel::Program program(argc, argv);
-    return program.run();
+    const auto answer = [](int count, char** arguments) { return virel::AnswerCommandLine(count, arguments, stdout, stderr); };
+    if (virel::OwnOptionAlone(argc, argv))
+        return *answer(argc, argv);
+    try {
+        virel::Program program(argc, argv, {}, virel::PrepareStart, nullptr, answer);
+        return program.run();
+    } catch (const virel::GraphicalApplication::Answered& answered) {
+        return answered.status;
+    }
 }

@@ -20,12 +20,13 @@ done
 maps() { grep -c '^MapNotify' "$work/events" || true; }
 
 version="VIREL 1.0.0"
-usage="Uso: virel [-h | --help] [-V | --version]"
+usage="Uso: virel [-h | --help] [-V | --version] [opciones de Qt]"
 needs="virel: este juego necesita un escritorio gráfico y no pudo abrir ninguna pantalla."
 
 # arguments | standard output | standard error | exit status | window
 # Outputs: "version", "help" (the whole help, first line the usage), "" (nothing), or a text the
 # stream's first line starts with; the error's second line, when there is one, is the usage.
+# Qt takes its own options (-platform, -style, -display...) first; the game's answer what is left.
 cases=(
   "--version|version||0|no"
   "-V|version||0|no"
@@ -35,13 +36,22 @@ cases=(
   "-x||virel: argumento no reconocido: «-x»|2|no"
   "JUGAR||virel: argumento no reconocido: «JUGAR»|2|no"
   "--help extra||virel: argumento no reconocido: «extra»|2|no"
+  "-platform xcb --version|version||0|no"
+  "-style Fusion --help|help||0|no"
+  "-display $DISPLAY -V|version||0|no"
+  "-style=Windows -h|help||0|no"
+  "-platform xcb --bogus||virel: argumento no reconocido: «--bogus»|2|no"
+  "-style Fusion JUGAR --version||virel: argumento no reconocido: «JUGAR»|2|no"
+  "--version -platform xcb|version||0|no"
+  "-platform xcb|||runs|yes"
+  "-style Fusion -platform xcb|||runs|yes"
   "--version >/dev/full||virel: no se pudo escribir la salida: No space left on device|1|no"
   "--help >/dev/full||virel: no se pudo escribir la salida: No space left on device|1|no"
   "(no display)||$needs|1|no"
   "(none)|||runs|yes"
 )
 
-printf '%-22s %-8s %-62s %-6s %s\n' arguments stdout stderr status window
+printf '%-30s %-8s %-62s %-6s %s\n' arguments stdout stderr status window
 for case in "${cases[@]}"; do
   IFS='|' read -r arguments want_out want_err want_status want_window <<<"$case"
   out=$work/out
@@ -83,7 +93,7 @@ for case in "${cases[@]}"; do
   shown_out=$stdout
   [ "$stdout" = "$version" ] && shown_out=version
   [ -n "$stdout" ] && [ "$stdout" = "$("$program" --help)" ] && shown_out=help
-  printf '%-22s %-8s %-62s %-6s %s\n' "$arguments" "${shown_out:-—}" "$(head -n1 <<<"${stderr:-—}")" "$status" "$window"
+  printf '%-30s %-8s %-62s %-6s %s\n' "$arguments" "${shown_out:-—}" "$(head -n1 <<<"${stderr:-—}")" "$status" "$window"
 
   [ "$shown_out" = "$want_out" ] || fail "$arguments: standard output is '$stdout', not $want_out"
   [ "$(head -n1 <<<"$stderr")" = "$want_err" ] || fail "$arguments: standard error is '$stderr'"

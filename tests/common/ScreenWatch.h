@@ -128,6 +128,13 @@ public:
         return false;
     }
 
+    // The window's width in pixels, the length of a row of its Picture(); 0 when it is gone.
+    int Width(xcb_window_t window)
+    {
+        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        return geometry ? geometry->width : 0;
+    }
+
     // What the screen shows of the window now, four bytes a pixel on a 24-bit screen; empty once
     // the window is gone.
     std::vector<uint8_t> Picture(xcb_window_t window)
