@@ -52,7 +52,11 @@ for case in "${cases[@]}"; do
     sleep 0.1
   done
   # The client's requests to the compositor go to its standard error, where Wayland's are read.
-  "${environment[@]}" WAYLAND_DEBUG=client "$program" "${args[@]}" 2>"$work/err" &
+  # In the sanitized build, what libdbus and Qt's Wayland plugin leave at exit is reported from
+  # plugins unloaded by then, with no stack to tell it from the game's: the leak checks of the
+  # game's own code are the other tests' (on X11, the same program paths).
+  "${environment[@]}" WAYLAND_DEBUG=client ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+    "$program" "${args[@]}" 2>"$work/err" &
   game=$!
   wait "$watcher" || fail "$how: $(grep -v '^ready' "$work/appear")"
   grep -v '^ready' "$work/appear"
