@@ -2,8 +2,6 @@
 
 #include "Integer.h"
 
-#include <optional>
-
 namespace virel {
 
 // How a game ended, as the rules give it to the window, which tells the player and then has the
@@ -15,8 +13,5 @@ struct GameEnd {
     Integer score;
     bool tooLong;
 };
-
-// What a press or a tick of the answer timer did: ended the game, or nothing to tell.
-using Outcome = std::optional<GameEnd>;
 
 } // namespace virel

@@ -8,7 +8,7 @@
 
 namespace virel {
 
-Outcome MEMORY::PadPress(int pad)
+void MEMORY::PadPress(int pad)
 {
     Entry += PadNumber(pad).digit;
     Timer2.setEnabled(false);
@@ -21,7 +21,8 @@ Outcome MEMORY::PadPress(int pad)
     if (AddScore == True) {
         if (Entry != Answer.left(Entry.size())) {
             // The window tells the score, then has the game stopped (EndGame).
-            return GameEnd{GameEnd::Way::WrongPress, Score, false};
+            view_.GameEnded(GameEnd{GameEnd::Way::WrongPress, Score, false});
+            return;
         }
         BeepYesNo = True;
         Timer2.setEnabled(true);
@@ -31,27 +32,25 @@ Outcome MEMORY::PadPress(int pad)
         ShowScore();
     }
     Timer2.setEnabled(true);
-    return std::nullopt;
 }
 
-Outcome MEMORY::Form_KeyPress(const Integer& KeyAscii)
+void MEMORY::Form_KeyPress(const Integer& KeyAscii)
 {
     // The keys are the pads' digits, "1" to "4".
     const int pad = KeyAscii - PadNumber(1).digit.unicode() + 1;
     if (pad < 1 || pad > static_cast<int>(Pads.size()))
-        return std::nullopt;
+        return;
     services_.cues.PlayCue(QString::fromLatin1(PadNumber(pad).cue));
     switch (pad) {
-    case 1: return Lbl1_Click();
-    case 2: return Lbl2_Click();
-    case 3: return Lbl3_Click();
-    default: return Lbl4_Click();
+    case 1: Lbl1_Click(); break;
+    case 2: Lbl2_Click(); break;
+    case 3: Lbl3_Click(); break;
+    default: Lbl4_Click(); break;
     }
 }
 
-Outcome MEMORY::Timer2_Timer()
+void MEMORY::Timer2_Timer()
 {
-    Outcome end;
     if (Entry.size() > Answer.size())
         Entry.truncate(Answer.size());
     if (LightsDone == True && GAMEOVER == False) {
@@ -65,13 +64,12 @@ Outcome MEMORY::Timer2_Timer()
         } else {
             // A time-out: the window says so when the last press was a correct one, then has
             // the game stopped (EndGame).
-            end = GameEnd{GameEnd::Way::TimeOut, Score, BeepYesNo != False};
+            view_.GameEnded(GameEnd{GameEnd::Way::TimeOut, Score, BeepYesNo != False});
         }
     }
     Entry.clear();
     Answer.clear();
     Timer2.setEnabled(false);
-    return end;
 }
 
 } // namespace virel

@@ -11,13 +11,8 @@ MEMORY::MEMORY(const MemoryServices& services, MemoryView& view)
       view_(view),
       // The lighting clock: lights the next pad of the sequence.
       Timer1(services_.timers, 200ms, [this] { Timer1_Timer(); }),
-      // The answer window: decides the round three seconds after the last press; a time-out is
-      // told by the view once the tick has run.
-      Timer2(services_.timers, 3000ms,
-             [this] {
-                 if (const Outcome end = Timer2_Timer())
-                     view_.GameEnded(*end);
-             }),
+      // The answer window: decides the round three seconds after the last press.
+      Timer2(services_.timers, 3000ms, [this] { Timer2_Timer(); }),
       // The lit time: darkens the pad again.
       Timer3(services_.timers, 200ms, [this] { Timer3_Timer(); }),
       // The watcher: ends the presentation and keeps the answer window open.

@@ -23,8 +23,8 @@ struct MemoryServices {
 
 // The main window's game: its state, its timers and its handlers. The window forwards presses
 // and the start command here, shows what the game sets through the view, and tells the player
-// how a game ended, which a press returns and the answer timer hands to the view; the rules open
-// nothing themselves.
+// how a game ended, which the press or the answer timer that found it hands to the view; the
+// rules open nothing themselves.
 class MEMORY {
 public:
     MEMORY(const MemoryServices& services, MemoryView& view);
@@ -45,15 +45,15 @@ public:
     // Window events and the start command.
     void Form_Load();
     void JUGAR_Click();
-    Outcome Lbl1_Click() { return PadPress(1); }
-    Outcome Lbl2_Click() { return PadPress(2); }
-    Outcome Lbl3_Click() { return PadPress(3); }
-    Outcome Lbl4_Click() { return PadPress(4); }
-    Outcome Lbl1_DblClick() { return Lbl1_Click(); }
-    Outcome Lbl2_DblClick() { return Lbl2_Click(); }
-    Outcome Lbl3_DblClick() { return Lbl3_Click(); }
-    Outcome Lbl4_DblClick() { return Lbl4_Click(); }
-    Outcome Form_KeyPress(const Integer& KeyAscii);
+    void Lbl1_Click() { PadPress(1); }
+    void Lbl2_Click() { PadPress(2); }
+    void Lbl3_Click() { PadPress(3); }
+    void Lbl4_Click() { PadPress(4); }
+    void Lbl1_DblClick() { Lbl1_Click(); }
+    void Lbl2_DblClick() { Lbl2_Click(); }
+    void Lbl3_DblClick() { Lbl3_Click(); }
+    void Lbl4_DblClick() { Lbl4_Click(); }
+    void Form_KeyPress(const Integer& KeyAscii);
 
     // Once the player has been told how the game ended: stops it.
     void EndGame(const GameEnd& end);
@@ -62,11 +62,11 @@ private:
     void StartShow();
     void PadsOff();
     void StopGame();
-    Outcome PadPress(int pad);
+    void PadPress(int pad);
     void ShowScore();
 
     void Timer1_Timer();
-    Outcome Timer2_Timer();
+    void Timer2_Timer();
     void Timer3_Timer();
     void Timer4_Timer();
     void Timer6_Timer();

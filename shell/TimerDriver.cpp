@@ -14,7 +14,6 @@ TimerDriver::TimerDriver(TimerService& service, QObject& window)
 
 TimerDriver::~TimerDriver()
 {
-    *alive_ = false;
     service_.setScheduleChanged({});
     if (blocked_)
         service_.release();
@@ -35,10 +34,8 @@ bool TimerDriver::eventFilter(QObject* watched, QEvent* event)
 
 void TimerDriver::ring()
 {
-    const auto alive = alive_; // a tick may close the window and this with it
     service_.serveDue();
-    if (*alive)
-        rearm();
+    rearm();
 }
 
 void TimerDriver::rearm()

@@ -28,7 +28,6 @@ private:
     TimerService& service_;
     std::unique_ptr<Alarm> alarm_;
     bool blocked_ = false;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace virel

@@ -11,7 +11,6 @@ TimerService::TimerService(Clock& clock) : clock_(clock)
 
 TimerService::~TimerService()
 {
-    *alive_ = false;
     for (Timer* timer : timers_)
         timer->enabled_ = false;
 }
@@ -118,12 +117,10 @@ bool TimerService::serveNext(Micros limit)
     } else {
         markDirty();
     }
-    const auto alive = alive_;
-    const auto onTick = timer->onTick_; // the handler may destroy its own timer
+    // No handler opens anything or waits: the window tells the end of a game once the tick has
+    // returned, so a tick never outlives its timer or the service.
     ++serving_;
-    onTick();
-    if (!*alive)
-        return true;
+    timer->onTick_();
     --serving_;
     if (watcher)
         --watcherDepth_;
@@ -132,11 +129,8 @@ bool TimerService::serveNext(Micros limit)
 
 void TimerService::serveDue()
 {
-    const auto alive = alive_;
     const Micros limit = clock_.now();
     while (serveNext(limit)) {
-        if (!*alive)
-            return;
     }
 }
 

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -19,8 +18,8 @@ class Timer;
 //  - due ticks are served one at a time in the order they fell due; on a tie the timer whose due
 //    time was set first goes first;
 //  - ticks missed while a handler held the thread are folded into one;
-//  - while held (TimerDriver.h: a modal window is over the window) no tick is served, and on
-//    release every timer goes on where it stopped;
+//  - while held (a box or window is over the window: TimerDriver.h, Hold) no tick is served,
+//    and on release every timer goes on where it stopped;
 //  - a watcher's handler only reacts to state, so its ticks are skipped while nothing else
 //    (a tick or a switch) has happened since its last one: an idle window sleeps. The game's
 //    input handlers switch a timer whenever they change what its watcher reads.
@@ -42,6 +41,19 @@ public:
     void hold();
     void release();
     bool held() const { return holds_ > 0; }
+
+    // A hold for as long as it lives: over a box or window the game opens, from the command that
+    // opens it to its close.
+    class Hold {
+    public:
+        explicit Hold(TimerService& service) : service_(service) { service_.hold(); }
+        ~Hold() { service_.release(); }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        TimerService& service_;
+    };
 
     // Called whenever nextDue() may have changed outside serving; the driver re-arms.
     void setScheduleChanged(std::function<void()> callback) { scheduleChanged_ = std::move(callback); }
@@ -66,7 +78,6 @@ private:
     int watcherDepth_ = 0;
     int serving_ = 0;
     std::function<void()> scheduleChanged_;
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // One timer of a window: `Interval` in milliseconds, `Enabled`, and a handler for each tick.

@@ -5,19 +5,22 @@
 
 namespace virel {
 
-void MemoryWindow::Tell(const Outcome& outcome)
+void MemoryWindow::GameEnded(const GameEnd& end)
 {
-    if (outcome)
-        GameEnded(*outcome);
+    // Told once the press or tick that found the end has returned, so that no box waits inside
+    // a handler. From now on the game waits and the window takes no input, as under the boxes.
+    telling_.emplace(timers_);
+    QMetaObject::invokeMethod(this, [this, end] { Tell(end); }, Qt::QueuedConnection);
 }
 
-void MemoryWindow::GameEnded(const GameEnd& end)
+void MemoryWindow::Tell(const GameEnd& end)
 {
     if (end.way == GameEnd::Way::WrongPress)
         GAMEFIN(end.score);
     else if (end.tooLong)
         dialogs_.MsgBox(QStringLiteral("DEMASIADO TIEMPO PARA PENSAR  ..."), vbExclamation, QStringLiteral("FIN DEL JUEGO"));
     memory_->EndGame(end);
+    telling_.reset();
 }
 
 void MemoryWindow::GAMEFIN(Integer Score)

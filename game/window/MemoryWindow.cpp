@@ -56,13 +56,19 @@ void MemoryWindow::buildControls()
         pad->setAccessibleName(QString::fromLatin1(Pads[i].spokenName));
         pads_[i] = pad;
     }
-    using Handler = Outcome (MEMORY::*)();
+    using Handler = void (MEMORY::*)();
     const Handler clicks[] = {&MEMORY::Lbl1_Click, &MEMORY::Lbl2_Click, &MEMORY::Lbl3_Click, &MEMORY::Lbl4_Click};
     const Handler doubleClicks[] = {&MEMORY::Lbl1_DblClick, &MEMORY::Lbl2_DblClick, &MEMORY::Lbl3_DblClick,
                                     &MEMORY::Lbl4_DblClick};
     for (std::size_t i = 0; i < pads_.size(); ++i) {
-        connect(pads_[i], &PadLabel::Click, this, [this, handler = clicks[i]] { Tell(((*memory_).*handler)()); });
-        connect(pads_[i], &PadLabel::DblClick, this, [this, handler = doubleClicks[i]] { Tell(((*memory_).*handler)()); });
+        connect(pads_[i], &PadLabel::Click, this, [this, handler = clicks[i]] {
+            if (takesInput())
+                ((*memory_).*handler)();
+        });
+        connect(pads_[i], &PadLabel::DblClick, this, [this, handler = doubleClicks[i]] {
+            if (takesInput())
+                ((*memory_).*handler)();
+        });
     }
 
     // In the design's text colour, black, which reads over the bright sky whatever the desktop's theme.
@@ -83,7 +89,10 @@ void MemoryWindow::buildMenu()
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(shortcut);
         action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, std::move(handler));
+        connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] {
+            if (takesInput())
+                handler();
+        });
         return action;
     };
     JUGAR = item("JUGAR", QStringLiteral("&JUGAR"), QKeySequence(Qt::Key_F2), [this] { memory_->JUGAR_Click(); });
@@ -110,18 +119,23 @@ void MemoryWindow::buildMenu()
     });
 }
 
+// The game waits from the command that opens a window or box, however long the window takes to
+// appear, until it has closed.
 void MemoryWindow::BUENOS_Click()
 {
+    const TimerService::Hold hold(timers_);
     dialogs_.ShowBestPlayers();
 }
 
 void MemoryWindow::ACERCA_Click()
 {
+    const TimerService::Hold hold(timers_);
     dialogs_.ShowAbout();
 }
 
 void MemoryWindow::SALIR_Click()
 {
+    const TimerService::Hold hold(timers_);
     virel::SALIR_Click(dialogs_, settings_, [this] {
         close();
         QCoreApplication::quit();
@@ -141,8 +155,10 @@ void MemoryWindow::keyPressEvent(QKeyEvent* event)
         QMainWindow::keyPressEvent(event);
         return;
     }
+    if (!takesInput())
+        return;
     const Integer KeyAscii = static_cast<Integer>(text.at(0).unicode());
-    Tell(memory_->Form_KeyPress(KeyAscii));
+    memory_->Form_KeyPress(KeyAscii);
 }
 
 void MemoryWindow::closeEvent(QCloseEvent* event)

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 
 #include <array>
+#include <optional>
 
 class QAction;
 
@@ -43,8 +44,10 @@ private:
     void GameEnded(const GameEnd& end) override;
 
     // The end of a game as the player is told it (EndOfGameBoxes.cpp).
+    void Tell(const GameEnd& end);
     void GAMEFIN(Integer Score);
-    void Tell(const Outcome& outcome);
+    // Whether a press, a key or a command reaches the game: not while its end waits to be told.
+    bool takesInput() const { return !telling_; }
 
     // The menu's commands other than JUGAR.
     void BUENOS_Click();
@@ -63,6 +66,8 @@ private:
     ScoreBox* LblScore = nullptr;
     QAction* JUGAR = nullptr;
     std::unique_ptr<MEMORY> memory_;
+    // From the press or tick that ended a game to the end of its telling.
+    std::optional<TimerService::Hold> telling_;
     bool closed_ = false;
 };
 

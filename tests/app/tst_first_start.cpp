@@ -120,6 +120,7 @@ int main(int argc, char** argv)
             const QString wrong = game.Answer.startsWith(QLatin1Char('1')) ? QStringLiteral("2") : QStringLiteral("1");
             QKeyEvent press(QEvent::KeyPress, Qt::Key_1 + (wrong.at(0).unicode() - '1'), Qt::NoModifier, wrong);
             QCoreApplication::sendEvent(window, &press);
+            QCoreApplication::sendPostedEvents(); // the end of the game is told
         }
         check(!watchdog.fired, "every window closed as the player answered it");
         QCoreApplication::quit();

@@ -90,7 +90,11 @@ struct Player {
 
     MEMORY& game() { return window.memory(); }
     void choose(const char* command) { window.action(QString::fromLatin1(command)).trigger(); }
-    void press(char digit) { QTest::keyClick(&window, digit); }
+    void press(char digit)
+    {
+        QTest::keyClick(&window, digit);
+        QCoreApplication::sendPostedEvents(); // the event loop turns
+    }
     void waitForAnswerPhase()
     {
         for (int ms = 0; ms < 100000 && !(game().LightsDone == True && game().GAMEOVER == False); ++ms)
@@ -112,6 +116,28 @@ struct Player {
             clock.advance(3001ms);
         }
     }
+};
+
+// Every window the game opens takes `build` to come on screen, as the best players window does
+// under the sanitizers: the time passes while it is being made, before Qt shows it.
+class SlowToAppear final : public QObject {
+public:
+    SlowToAppear(ManualClock& clock, std::chrono::milliseconds build) : clock_(clock), build_(build)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~SlowToAppear() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Polish && window && window->isWindow())
+            clock_.advance(build_);
+        return false;
+    }
+
+private:
+    ManualClock& clock_;
+    std::chrono::milliseconds build_;
 };
 
 // Builds the program over `programFolder` and the test's edges, runs it, plays `script` at the
@@ -205,7 +231,8 @@ void WiringTest::withoutTheScoreFileTheNameEntrySaysSoAndCloses()
 
 void WiringTest::theGameWaitsWhileTheDialogsOverItAreOpen_data()
 {
-    // The player opens something in the middle of a round and reads for ten seconds; the round
+    // The player opens something in the middle of a round, when the answer timer has 100 ms
+    // left; it takes 130 ms to come on screen, and the player reads it for ten seconds. The round
     // is still there to finish when it closes.
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("database");
@@ -243,7 +270,9 @@ void WiringTest::theGameWaitsWhileTheDialogsOverItAreOpen()
         player.clock.advance(3001ms);
         player.waitForAnswerPhase();
         player.press('1'); // round 2 half done
+        player.clock.advance(2900ms);
         before = edges.seen.all().size();
+        const SlowToAppear slow(player.clock, 130ms);
         player.choose(command.toLatin1().constData());
         edges.dialogs.whileOpen = {};
         during = edges.seen.all().mid(before);

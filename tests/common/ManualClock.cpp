@@ -1,5 +1,7 @@
 #include "ManualClock.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <optional>
 #include <tuple>
@@ -48,6 +50,8 @@ void ManualClock::advanceTo(Micros until)
         first->due_.reset();
         const auto ring = first->ring_; // ringing may destroy the alarm
         ring();
+        // Then the event loop turns, as it does between wake-ups: what the handlers queued runs.
+        QCoreApplication::sendPostedEvents();
     }
     now_ = std::max(now_, until);
 }

@@ -9,8 +9,8 @@
 namespace virel {
 
 // Time that stands still until a test moves it. Moving it rings every alarm set on it at the
-// moment its time comes, earliest first, so that the timers they wake tick as in a real run with
-// instant handlers.
+// moment its time comes, earliest first, and after each ring runs what was queued to the event
+// loop, so that the timers they wake tick as in a real run with instant handlers.
 class ManualClock final : public Clock {
 public:
     Micros now() const override { return now_; }

@@ -81,11 +81,13 @@ struct Game {
     }
     QString score() const { return window.scoreBox().text(); }
     bool jugar() const { return window.action(QStringLiteral("JUGAR")).isEnabled(); }
-    // Types the keys at the main window.
+    // Types the keys at the main window; after each the event loop turns.
     void press(const QString& keys)
     {
-        for (QChar key : keys)
+        for (QChar key : keys) {
             QTest::sendKeyEvent(QTest::Click, &window, Qt::Key(key.toUpper().unicode()), QString(key), Qt::NoModifier);
+            QCoreApplication::sendPostedEvents();
+        }
     }
     // Starts a game whose first round shows these pads, and waits until the last is dark.
     void showRound(std::initializer_list<int> shown)

@@ -138,6 +138,7 @@ void MemoryWindowTest::pressActionIsASilentClick()
         QCOMPARE(button->role(), QAccessible::Button);
         QCOMPARE(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::sendPostedEvents();
     };
     press(2);
     QCOMPARE(g.score(), QStringLiteral("1"));
