@@ -31,7 +31,7 @@ private:
     };
 
     std::map<QString, Entry> cues_;
-    const Samples silence_;
+    const Samples silence_{};
 };
 
 } // namespace virel
