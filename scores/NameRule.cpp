@@ -215,7 +215,8 @@ QString WithoutInvisible(const QString& text, int* cursor)
 
 QString NameToStore(const QString& typed)
 {
-    const QString name = WithoutOuterBlanks(FirstCharacters(WithoutOuterBlanks(WithoutInvisible(typed))));
+    // The cut at forty characters can leave a joiner with no letter after it: invisible, so it goes.
+    const QString name = WithoutOuterBlanks(WithoutInvisible(FirstCharacters(WithoutOuterBlanks(WithoutInvisible(typed)))));
     if (CharacterCount(name) < NameMinLength)
         return QString::fromLatin1(DefaultPlayerName);
     return name;

@@ -555,6 +555,8 @@ void ScoreDatabaseTest::nameRule_data()
     QTest::newRow("no-break spaces are blanks") << QStringLiteral("\u00A0ABC\u00A0") << "MARVENT";
     QTest::newRow("nothing visible") << QStringLiteral("\u200B\u200B\u2028\u202E\u3164") << "MARVENT";
     QTest::newRow("cut at forty characters") << QStringLiteral("e\u0301").repeated(41) << QStringLiteral("e\u0301").repeated(40);
+    QTest::newRow("no non-joiner left at the cut") << QString(39, QLatin1Char('A')) + QStringLiteral("B\u200CC")
+                                                  << QString(39, QLatin1Char('A')) + QStringLiteral("B");
     QTest::newRow("two emoji are two characters") << QStringLiteral("\U0001F600\U0001F600") << "MARVENT";
     QTest::newRow("four emoji") << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600")
                                 << QStringLiteral("\U0001F600\U0001F600\U0001F600\U0001F600");
