@@ -31,11 +31,13 @@ struct FreeStream {
 constexpr int kPieceBytes = 1 << 20;
 
 // The header is there within its bounds and what it declares is within the limits: a rate that
-// fits, and no more blocks than the longest cue has frames (a block holds at least one frame).
-bool DeclaredAsCue(int fd)
+// fits, no more blocks than the longest cue has frames (a block holds at least one frame), and a
+// "data" chunk that the file of `size` bytes can hold. SDL allocates the chunk's declared length
+// before it reads a byte of it: 150 bytes of ADPCM header could otherwise ask for 4 GiB.
+bool DeclaredAsCue(int fd, off_t size)
 {
     const std::optional<WaveHeader> header = PeekWaveHeader(fd);
-    if (!header || !CueLimits::RateFits(header->rate))
+    if (!header || !CueLimits::RateFits(header->rate) || header->dataBytes > size)
         return false;
     return header->blockBytes == 0 || CueLimits::LengthFits(header->dataBytes / header->blockBytes, header->rate);
 }
@@ -51,7 +53,7 @@ std::optional<DecodedCue> DecodeCue(const QString& fullName, const std::stop_tok
     if (source.get() < 0 || ::fstat(source.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     DecodedCue refused{StampOf(info), {}};
-    const SdlLibrary* sdl = DeclaredAsCue(source.get()) ? Sdl() : nullptr;
+    const SdlLibrary* sdl = DeclaredAsCue(source.get(), info.st_size) ? Sdl() : nullptr;
     if (!sdl)
         return refused;
     SDL_RWops* file = OpenStoppableFile(source.get(), stop);

@@ -653,10 +653,10 @@ private slots:
         QTest::newRow("a 2 MiB chunk before the data") << WithChunksBeforeData(1, 2u << 20) << qint64(0) << false << true;
         QTest::newRow("64 chunks before the data") << WithChunksBeforeData(63, 16) << qint64(0) << true << false;
         QTest::newRow("65 chunks before the data") << WithChunksBeforeData(64, 16) << qint64(0) << false << true;
-        // Declares 30 s at 44,100 Hz and holds a tenth of it: read whole, then refused.
+        // Declares 30 s at 44,100 Hz and holds a tenth of it: SDL would allocate all 30 s to find it cut short.
         const auto declared = virel::wave::Encode(Pattern(30 * kRate, 9));
         QTest::newRow("cut short") << std::vector<std::uint8_t>(declared.begin(), declared.begin() + 44 + 3 * kRate * 2) << qint64(0)
-                                   << false << false;
+                                   << false << true;
     }
 
     void cueHeaderBeyondItsBoundsIsRefusedAtOnce()
