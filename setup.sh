@@ -21,7 +21,8 @@ game+=(
 # through X damage, the accessibility bus and a screen reader, private sound servers (PulseAudio,
 # and PipeWire with its PulseAudio server and session manager; rtkit, which gives a desktop's
 # audio threads real-time priority) and a load for every core, the score file's own tool, the
-# package's builder and checkers, and git for the source package.
+# package's builder and checkers, git for the source package, and clang with its libFuzzer and
+# sanitizer runtimes for the file readers' fuzz targets.
 test=(
   sqlcipher
   xvfb xauth imagemagick openbox xfwm4 fluxbox x11-utils xdotool libxcb-damage0-dev
@@ -29,6 +30,7 @@ test=(
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 orca speech-dispatcher
   debhelper lintian desktop-file-utils appstream git
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber rtkit stress-ng
+  clang libclang-rt-dev
 )
 case "${1:-}" in
   game) packages=("${game[@]}") ;;
