@@ -52,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A setting added to any file under the read limit reads back as written: the settings step
     // adds the database password so.
-    const QByteArray added("DatabasePassword=Fz7q2Lm9\n");
+    const QByteArray added = QByteArray(DatabasePasswordKey) + "=Fz7q2Lm9\n";
     const qsizetype edge = std::min<qsizetype>(file.size(), 2);
     const QByteArray grown = file + LinesToAppend(file.first(edge), file.last(edge), file.size(), added);
     if (grown.size() <= SettingsFileLimit) {
