@@ -4,12 +4,9 @@
 #include "Settings.h"
 #include "SettingsFile.h"
 
-#include <QStringView>
-
 #include <algorithm>
 
 using namespace virel;
-using virel::fuzz::Bytes;
 
 namespace {
 
@@ -41,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     // One folder for the whole run: the function is all the fuzzer calls.
     static const fuzz::ScratchFolder folder;
-    const QByteArray file = Bytes(data, size);
+    const QByteArray file = fuzz::Bytes(data, size);
     const QString path = folder.write(QString::fromLatin1(SettingsFileName), file);
 
     const SettingsValues values = ReadSettingsFile(path, SettingsLinks::Refused);
@@ -52,13 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A setting added to any file under the read limit reads back as written: the settings step
     // adds the database password so.
-    const QByteArray added = QByteArray(DatabasePasswordKey) + "=Fz7q2Lm9\n";
+    const QString password = QStringLiteral("Fz7q2Lm9");
+    const QByteArray added = QByteArray(DatabasePasswordKey) + '=' + password.toLatin1() + '\n';
     const qsizetype edge = std::min<qsizetype>(file.size(), 2);
     const QByteArray grown = file + LinesToAppend(file.first(edge), file.last(edge), file.size(), added);
     if (grown.size() <= SettingsFileLimit) {
         const SettingsValues after = ReadSettingsFile(folder.write(QString::fromLatin1(SettingsFileName), grown));
         CheckRead(after);
-        VIREL_FUZZ_CHECK(after.value(QString::fromLatin1(DatabasePasswordKey)) == QLatin1String("Fz7q2Lm9"));
+        VIREL_FUZZ_CHECK(after.value(QString::fromLatin1(DatabasePasswordKey)) == password);
     }
     return 0;
 }
