@@ -32,6 +32,10 @@ void CreateOwnerOnly(const std::string& path)
     const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, OwnerOnly));
     if (file.get() < 0 && errno != EEXIST)
         Fail("cannot create " + path);
+    // The umask cuts the mode it is born with: a strict one would leave a file that not even its
+    // owner could read.
+    if (file.get() >= 0 && ::fchmod(file.get(), OwnerOnly) != 0)
+        Fail("cannot restrict " + path);
 }
 
 // Only the folder's own plain file is restricted, through the file it opened: never what a link
