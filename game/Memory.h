@@ -29,19 +29,6 @@ class MEMORY {
 public:
     MEMORY(const MemoryServices& services, MemoryView& view);
 
-    // Game state.
-    Integer Amount = 0;
-    Integer NumOfCalls = 0;
-    Integer Lit = 0;
-    Flag OnOff = False;
-    Flag LightsDone = False;
-    Flag GAMEOVER = False;
-    QString Answer;
-    QString Entry;
-    Integer Score = 0;
-    Flag BeepYesNo = False;
-    Flag AddScore = False;
-
     // Window events and the start command.
     void Form_Load();
     void JUGAR_Click();
@@ -59,6 +46,19 @@ public:
     void EndGame(const GameEnd& end);
 
 private:
+    // Game state: the rules' own; the player sees it through the view.
+    Integer Amount = 0;
+    Integer NumOfCalls = 0;
+    Integer Lit = 0;
+    Flag OnOff = False;
+    Flag LightsDone = False;
+    Flag GAMEOVER = False;
+    QString Answer;
+    QString Entry;
+    Integer Score = 0;
+    Flag BeepYesNo = False;
+    Flag AddScore = False;
+
     void StartShow();
     void PadsOff();
     void StopGame();

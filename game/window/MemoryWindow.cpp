@@ -52,6 +52,7 @@ void MemoryWindow::buildControls()
 
     for (std::size_t i = 0; i < pads_.size(); ++i) {
         auto* pad = new PadLabel(sky);
+        pad->setObjectName(QStringLiteral("Lbl%1").arg(i + 1));
         pad->setGeometry(TwipsRect(Pads[i].left, PadTop, PadWidth, PadHeight));
         pad->setAccessibleName(QString::fromLatin1(Pads[i].spokenName));
         pads_[i] = pad;
@@ -73,6 +74,7 @@ void MemoryWindow::buildControls()
 
     // In the design's text colour, black, which reads over the bright sky whatever the desktop's theme.
     LblScore = new ScoreBox(sky);
+    LblScore->setObjectName(QStringLiteral("LblScore"));
     SetUpDesignLabel(*LblScore, QStringLiteral("0"), {2940, 1335, 975, 360}, DesignFont(9.75, true),
                      DesignPalette().color(QPalette::WindowText));
     LblScore->setFrameShape(QFrame::Box);
@@ -140,11 +142,6 @@ void MemoryWindow::SALIR_Click()
         close();
         QCoreApplication::quit();
     });
-}
-
-QAction& MemoryWindow::action(const QString& name) const
-{
-    return *findChild<QAction*>(name);
 }
 
 void MemoryWindow::keyPressEvent(QKeyEvent* event)

@@ -20,18 +20,14 @@ class PadLabel;
 
 // The main window: four pads over the sky, the digits, the score box and the menu. It shows
 // what the game sets, forwards clicks, keys and the start command to it, tells the player how a
-// game ended, and opens what the menu's other commands open.
+// game ended, and opens what the menu's other commands open. Its controls and commands carry
+// their design names (Lbl1 ... Lbl4, LblScore, JUGAR ...), by which tools find them.
 class MemoryWindow final : public QMainWindow, private MemoryView {
     Q_OBJECT
 public:
     // `dialogs` opens what comes over the window; `settings` gives the farewell its texts.
     MemoryWindow(const MemoryServices& services, GameDialogs& dialogs, const Settings& settings, QWidget* parent = nullptr);
     ~MemoryWindow() override;
-
-    MEMORY& memory() { return *memory_; }
-    PadLabel& pad(int number) const { return *pads_[static_cast<std::size_t>(number - 1)]; }
-    ScoreBox& scoreBox() const { return *LblScore; }
-    QAction& action(const QString& name) const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -5,13 +5,18 @@
 // Usage: tst_first_start best|name (the best players window, or a game ending with 40 points).
 // Its own main: the program object owns the application.
 #include "Fixtures.h"
+#include "ManualClock.h"
 #include "MemoryWindow.h"
+#include "MessageBox.h"
+
+#include <QAction>
 #include "ModalWindows.h"
 #include "Program.h"
 #include "ProgramStart.h"
 #include "ShownMainWindow.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -62,6 +67,33 @@ private:
     }
 };
 
+// For the game that ends above thirty: a clock the test moves, pad 1 every time, silence, and
+// the system's message boxes, which the player answers.
+struct PadOneGame final : virel::ProgramEdges {
+    struct PadOne final : virel::Randomness {
+        void Reseed(float) override {}
+        float Next() override { return 0.1f; }
+    };
+    struct Silence final : virel::CuePlayer {
+        void PlayCue(const QString&) override {}
+    };
+    virel::ManualClock manual;
+    PadOne padOne;
+    Silence silence;
+    virel::MessageBoxes messageBoxes;
+
+    virel::Clock& clock() override { return manual; }
+    virel::Randomness& randomness() override { return padOne; }
+    virel::Dialogs& boxes() override { return messageBoxes; }
+    virel::CuePlayer& cues(const QString&) override { return silence; }
+};
+
+void Type(QWidget& window, char digit)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (digit - '0'), Qt::NoModifier, QString(QLatin1Char(digit)));
+    QCoreApplication::sendEvent(&window, &press);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -78,13 +110,14 @@ int main(int argc, char** argv)
     std::atomic<bool> begun{false};
     std::promise<void> gate;
     const std::shared_future<void> opened = gate.get_future().share();
+    PadOneGame edges;
     virel::Program game(argc, argv, tree.program, [&](const virel::Layout& layout) {
         begun = true;
         // Bounded, so that a program that waits for its folder before its window ends the test
         // with failed checks instead of hanging it.
         opened.wait_for(std::chrono::seconds(20));
         return virel::PrepareStart(layout);
-    });
+    }, bestPlayers ? nullptr : &edges);
     const auto openGate = [&] { gate.set_value(); };
 
     Player player;
@@ -108,18 +141,21 @@ int main(int argc, char** argv)
         if (bestPlayers) {
             // The gate opens while the window waits.
             QTimer::singleShot(0, qApp, openGate);
-            window->action(QStringLiteral("BUENOS")).trigger();
+            window->findChild<QAction*>(QStringLiteral("BUENOS"))->trigger();
         } else {
             player.afterScoreBox = [&] { QTimer::singleShot(0, qApp, openGate); };
-            // A game that ends with a wrong press at 40 points, as soon as its first pad is shown.
-            virel::MEMORY& game = window->memory();
-            window->action(QStringLiteral("JUGAR")).trigger();
-            while (game.Answer.isEmpty() && !watchdog.fired)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            game.Score = 40;
-            const QString wrong = game.Answer.startsWith(QLatin1Char('1')) ? QStringLiteral("2") : QStringLiteral("1");
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_1 + (wrong.at(0).unicode() - '1'), Qt::NoModifier, wrong);
-            QCoreApplication::sendEvent(window, &press);
+            // A game that ends with a wrong press at 40 points: rounds of pad 1, round n shown in
+            // 400 ms a pad, answered at once; the ninth ends after four.
+            window->findChild<QAction*>(QStringLiteral("JUGAR"))->trigger();
+            int points = 0;
+            for (int round = 1; points < 40; ++round) {
+                edges.manual.advance(std::chrono::milliseconds(400 * round + 3));
+                for (int press = 0; press < round && points < 40; ++press, ++points)
+                    Type(*window, '1');
+                if (points < 40)
+                    edges.manual.advance(std::chrono::milliseconds(3000));
+            }
+            Type(*window, '2');
             QCoreApplication::sendPostedEvents(); // the end of the game is told
         }
         check(!watchdog.fired, "every window closed as the player answered it");

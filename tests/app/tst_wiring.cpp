@@ -83,37 +83,47 @@ struct Install {
     QString path(const char* relative) const { return root.path() + QLatin1Char('/') + QLatin1String(relative); }
 };
 
-// The player at the main window: the game's keys and menu, with the time moved by hand.
+// The player at the main window: the game's keys and menu, with the time moved by hand. Every
+// pad is pad 1, so round n shows n times pad 1, one every 400 ms.
 struct Player {
     MemoryWindow& window;
     ManualClock& clock;
+    int round = 0;
 
-    MEMORY& game() { return window.memory(); }
-    void choose(const char* command) { window.action(QString::fromLatin1(command)).trigger(); }
+    void choose(const char* command) { window.findChild<QAction*>(QString::fromLatin1(command))->trigger(); }
     void press(char digit)
     {
         QTest::keyClick(&window, digit);
-        QCoreApplication::sendPostedEvents(); // the event loop turns
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); // the event loop turns
     }
-    void waitForAnswerPhase()
+    int score() const { return window.findChild<QLabel*>(QStringLiteral("LblScore"))->text().toInt(); }
+    // The start command, and the first round's pad shown.
+    void start()
     {
-        for (int ms = 0; ms < 100000 && !(game().LightsDone == True && game().GAMEOVER == False); ++ms)
-            clock.advance(1ms);
+        choose("JUGAR");
+        round = 1;
+        clock.advance(403ms);
+    }
+    // The round answered, three seconds, and the next round's pads shown.
+    void nextRound()
+    {
+        clock.advance(3000ms);
+        ++round;
+        clock.advance(std::chrono::milliseconds(400 * round + 3));
     }
     // Plays rounds of pad 1 until the score is `points`, then presses a wrong pad.
     void playAndMissAt(int points)
     {
-        choose("JUGAR");
-        for (int round = 1; round < 100; ++round) {
-            waitForAnswerPhase();
+        start();
+        while (round < 100) {
             for (int press = 0; press < round; ++press) {
-                if (game().Score == points) {
+                if (score() == points) {
                     this->press('2');
                     return;
                 }
                 this->press('1');
             }
-            clock.advance(3001ms);
+            nextRound();
         }
     }
 };
@@ -264,11 +274,9 @@ void WiringTest::theGameWaitsWhileTheDialogsOverItAreOpen()
                 player.clock.advance(1ms);
             window.close();
         });
-        player.choose("JUGAR");
-        player.waitForAnswerPhase();
+        player.start();
         player.press('1'); // round 1 done
-        player.clock.advance(3001ms);
-        player.waitForAnswerPhase();
+        player.nextRound();
         player.press('1'); // round 2 half done
         player.clock.advance(2900ms);
         before = edges.seen.all().size();
@@ -277,7 +285,7 @@ void WiringTest::theGameWaitsWhileTheDialogsOverItAreOpen()
         edges.dialogs.whileOpen = {};
         during = edges.seen.all().mid(before);
         player.press('1'); // round 2 done
-        score = QString::number(player.game().Score);
+        score = QString::number(player.score());
     });
     QVERIFY2(!edges.seen.all().contains(TimeOut), "the game timed out behind a window the player was reading");
     QCOMPARE(Lines(during), Lines(seenWhileOpen));
@@ -303,7 +311,6 @@ void WiringTest::boxesKeepTheirIconAndPlace()
     TestEdges edges;
     Play(build.folder.path(), edges, [&](Player& player) {
         player.choose(command.toLatin1().constData());
-        player.waitForAnswerPhase();
         player.clock.advance(10s); // a game left alone times out
     });
     const QStringList titles = edges.dialogs.titles();

@@ -1,6 +1,7 @@
 #include "ManualClock.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <algorithm>
 #include <optional>
@@ -34,6 +35,19 @@ std::unique_ptr<Alarm> ManualClock::alarm(std::function<void()> ring)
     return std::make_unique<ManualAlarm>(*this, std::move(ring));
 }
 
+bool ManualClock::advanceToNextAlarm()
+{
+    std::optional<Micros> next;
+    for (const ManualAlarm* alarm : alarms_) {
+        if (alarm->due_ && (!next || *alarm->due_ < *next))
+            next = alarm->due_;
+    }
+    if (!next)
+        return false;
+    advanceTo(std::max(now_, *next));
+    return true;
+}
+
 void ManualClock::advanceTo(Micros until)
 {
     for (;;) {
@@ -49,9 +63,11 @@ void ManualClock::advanceTo(Micros until)
         now_ = std::max(now_, *first->due_);
         first->due_.reset();
         const auto ring = first->ring_; // ringing may destroy the alarm
+        ++ringing_;
         ring();
+        --ringing_;
         // Then the event loop turns, as it does between wake-ups: what the handlers queued runs.
-        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
     now_ = std::max(now_, until);
 }

@@ -18,12 +18,17 @@ public:
 
     void advance(std::chrono::milliseconds by) { advanceTo(now_ + by); }
     void advanceTo(Micros until);
+    // Moves to the next alarm and rings it, with any others due then; false when none is set.
+    bool advanceToNextAlarm();
     // Time passes inside a handler that holds the thread: nothing rings meanwhile.
     void spend(std::chrono::milliseconds by) { now_ += by; }
+    // Whether an alarm is ringing: what happens now happens inside the handler it woke.
+    bool ringing() const { return ringing_ > 0; }
 
 private:
     class ManualAlarm;
     Micros now_{0};
+    int ringing_ = 0;
     std::uint64_t order_ = 0;
     std::vector<ManualAlarm*> alarms_;
 };

@@ -208,8 +208,8 @@ private slots:
     {
         StillMainWindow main;
         QMenu& menu = *main.window.menuBar()->actions().at(0)->menu();
-        QAction& start = main.window.action(QStringLiteral("JUGAR"));
-        QAction& best = main.window.action(QStringLiteral("BUENOS"));
+        QAction& start = *main.window.findChild<QAction*>(QStringLiteral("JUGAR"));
+        QAction& best = *main.window.findChild<QAction*>(QStringLiteral("BUENOS"));
         menu.popup(QPoint(0, 0));
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         const int before = DarkestInk(menu, start);

@@ -32,6 +32,7 @@ private slots:
     void incompleteEntryTimesOut();
     void wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry_data();
     void wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry();
+    void theEndIsToldOnceThePressHasReturned();
     void nothingMoreWhileTheEndIsTold_data();
     void nothingMoreWhileTheEndIsTold();
     void padLeftLitGoesDarkAtNextGamesFirstLighting();
@@ -54,23 +55,30 @@ void MemoryTest::nothingHappensUntilJugar()
 
 void MemoryTest::jugarShowsZeroThenTheFirstPad()
 {
-    // The old score stays through the start pause; then the score box says 0, the start command
-    // cannot be chosen again, and the first pad lights a lighting period later.
+    // The old score stays until the start; then the score box says 0, the start command cannot
+    // be chosen again, and the first pad lights a lighting period later.
     Game g;
-    g.memory.Score = 12;
-    g.window.scoreBox().setCaption(QStringLiteral("12"));
-    g.memory.JUGAR_Click();
+    g.start();
+    g.scoreUpTo(3);
+    g.press(QStringLiteral("4"));
+    QCOMPARE(g.score(), QStringLiteral("3"));
+    QVERIFY(g.jugar());
+    g.lights.clear();
+    g.seen.clear();
+    g.start();
     QCOMPARE(g.score(), QStringLiteral("0"));
     QVERIFY(!g.jugar());
+    const long long start = g.ms();
     g.wait(200);
     QVERIFY(g.lights.isEmpty());
     g.wait(1);
-    QCOMPARE(g.lights, QStringList{QStringLiteral("lit 1@201")});
+    QCOMPARE(g.lights, QStringList{QStringLiteral("lit 1@%1").arg(start + 201)});
     QCOMPARE(g.cues.played(), QStringList{QStringLiteral("A1.wav")});
 }
 
 void MemoryTest::roundLightsOnePadEvery400ms_data()
 {
+    // Round n shows n pads; the rounds before it are played with pad 1.
     QTest::addColumn<int>("pads");
     QTest::addColumn<QList<int>>("picks");
     QTest::newRow("first round") << 1 << QList<int>{3};
@@ -83,10 +91,14 @@ void MemoryTest::roundLightsOnePadEvery400ms()
     QFETCH(int, pads);
     QFETCH(QList<int>, picks);
     Game g;
-    g.picks.pads.assign(picks.begin(), picks.end());
-    g.memory.JUGAR_Click();
-    g.memory.Amount = static_cast<Integer>(pads);
+    g.start();
+    g.picks.pads.assign(pads * (pads - 1) / 2, 1);
+    g.picks.pads.insert(g.picks.pads.end(), picks.begin(), picks.end());
+    g.playUpToRound(pads);
     const long long start = g.ms();
+    g.lights.clear();
+    g.seen.clear();
+    const qsizetype seeds = g.picks.seeds.size();
 
     g.wait(400 * pads + 2);
 
@@ -102,8 +114,8 @@ void MemoryTest::roundLightsOnePadEvery400ms()
     }
     QCOMPARE(g.lights, expected);
     QCOMPARE(g.cues.played(), tones);
-    QCOMPARE(g.memory.Answer, answer);
-    QCOMPARE(g.picks.seeds.size(), pads); // reseeded before every pick
+    QCOMPARE(g.shown, answer);
+    QCOMPARE(g.picks.seeds.size() - seeds, pads); // reseeded before every pick
     // The answer phase opens right after the last pad went dark: left alone, it times out three
     // seconds later.
     g.wait(2999);
@@ -124,16 +136,15 @@ void MemoryTest::correctGameScoresTriangleNumbers()
 {
     QFETCH(int, rounds);
     Game g;
-    g.picks.pads = {1, 2, 3, 4, 4, 3, 2, 1, 2, 4, 1, 3, 3, 1, 4, 2, 1, 1, 2, 2, 3, 3, 4, 4, 1, 4, 2, 3, 1, 2, 3, 4, 1, 2, 3, 4};
-    g.memory.JUGAR_Click();
+    g.start({1, 2, 3, 4, 4, 3, 2, 1, 2, 4, 1, 3, 3, 1, 4, 2, 1, 1, 2, 2, 3, 3, 4, 4, 1, 4, 2, 3, 1, 2, 3, 4, 1, 2, 3, 4});
     long long lastPress = 0;
     for (int round = 1; round <= rounds; ++round) {
         g.waitForAnswerPhase();
-        QCOMPARE(g.memory.Answer.size(), round);
+        QCOMPARE(g.shown.size(), round);
         if (round > 1) // 3000 ms after the last press the next pad lights a presentation later
-            QCOMPARE(g.lights.at(g.lights.size() - 2 * round), QStringLiteral("lit %1@%2").arg(g.memory.Answer.at(0)).arg(lastPress + 3000 + 1 + 200));
+            QCOMPARE(g.lights.at(g.lights.size() - 2 * round), QStringLiteral("lit %1@%2").arg(g.shown.at(0)).arg(lastPress + 3000 + 1 + 200));
         g.wait(500);
-        for (QChar digit : QString(g.memory.Answer)) {
+        for (QChar digit : QString(g.shown)) {
             g.press(digit);
             g.wait(100);
         }
@@ -143,20 +154,21 @@ void MemoryTest::correctGameScoresTriangleNumbers()
     }
     // The game goes on with the next round.
     g.wait(201);
-    QCOMPARE(g.lights.last(), QStringLiteral("lit %1@%2").arg(g.memory.Answer.at(0)).arg(lastPress + 3000 + 1 + 200));
+    QCOMPARE(g.lights.last(), QStringLiteral("lit %1@%2").arg(g.shown.at(0)).arg(lastPress + 3000 + 1 + 200));
     QVERIFY(!g.jugar());
     QVERIFY(g.dialogs.shown().isEmpty());
 }
 
 void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown_data()
 {
+    // In round 3, after the 3 points of rounds 1 and 2.
     QTest::addColumn<QString>("presses");
     QTest::addColumn<int>("score");
     QTest::addColumn<bool>("over");
     QTest::addColumn<QString>("rest"); // what completes the entry once pad 3 has been shown
-    QTest::newRow("matching the pads shown") << "1" << 1 << false << "23";
-    QTest::newRow("ahead of the pads shown") << "123" << 2 << false << "3";
-    QTest::newRow("contradicting a pad shown") << "2" << 0 << true << "";
+    QTest::newRow("matching the pads shown") << "1" << 4 << false << "23";
+    QTest::newRow("ahead of the pads shown") << "123" << 5 << false << "3";
+    QTest::newRow("contradicting a pad shown") << "2" << 3 << true << "";
 }
 
 void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown()
@@ -166,29 +178,28 @@ void MemoryTest::pressDuringPresentationJudgedAgainstPadsShown()
     QFETCH(bool, over);
     QFETCH(QString, rest);
     Game g;
-    g.picks.pads = {1, 2, 3};
-    g.memory.JUGAR_Click();
-    g.memory.Amount = 3;
+    g.start({1, 1, 1, 1, 2, 3});
+    g.playUpToRound(3);
     g.wait(700); // pads 1 and 2 have been shown, pad 3 not yet
-    QCOMPARE(g.memory.Answer, QStringLiteral("12"));
+    QCOMPARE(g.shown, QStringLiteral("12"));
     g.press(presses);
     QCOMPARE(g.score(), QString::number(score));
     QCOMPARE(g.jugar(), over);
-    QCOMPARE(g.dialogs.shown(), over ? QStringList{ScoreMessage(0)} : QStringList{});
+    QCOMPARE(g.dialogs.shown(), over ? QStringList{ScoreMessage(3)} : QStringList{});
     if (!over) { // the presentation goes on, the press's answer window is cancelled
         g.wait(600);
-        QCOMPARE(g.memory.Answer, QStringLiteral("123"));
+        QCOMPARE(g.shown, QStringLiteral("123"));
         g.press(rest); // and the entry, with a press ahead left out, is completed
-        QCOMPARE(g.score(), QStringLiteral("3"));
+        QCOMPARE(g.score(), QStringLiteral("6"));
     }
 }
 
 void MemoryTest::pressAfterCompleteEntryIsDroppedAndDelaysNextRound()
 {
     Game g;
-    g.memory.JUGAR_Click();
+    g.start();
     g.waitForAnswerPhase();
-    g.press(g.memory.Answer);
+    g.press(g.shown);
     g.wait(1000);
     g.press(QStringLiteral("3"));
     QCOMPARE(g.score(), QStringLiteral("1"));
@@ -201,24 +212,21 @@ void MemoryTest::pressAfterCompleteEntryIsDroppedAndDelaysNextRound()
 void MemoryTest::incompleteEntryTimesOut_data()
 {
     QTest::addColumn<bool>("correctPressFirst");
-    QTest::addColumn<int>("score");
-    QTest::newRow("no press at all") << false << 0;
-    QTest::newRow("after a correct press") << true << 0;
-    QTest::newRow("high score, no press") << false << 40;
+    QTest::addColumn<int>("round"); // after the rounds before it, played correctly
+    QTest::newRow("no press at all") << false << 2;
+    QTest::newRow("after a correct press") << true << 2;
+    QTest::newRow("high score, no press") << false << 9; // 36 points
 }
 
 void MemoryTest::incompleteEntryTimesOut()
 {
     QFETCH(bool, correctPressFirst);
-    QFETCH(int, score);
+    QFETCH(int, round);
     Game g;
-    g.picks.pads = {1, 2, 1, 3, 4};
-    g.memory.JUGAR_Click();
-    g.memory.Score = static_cast<Integer>(score);
-    g.waitForAnswerPhase();
-    g.press(g.memory.Answer);
-    g.wait(3000);
-    g.waitForAnswerPhase(); // round 2: "21"
+    g.start();
+    g.playUpToRound(round);
+    g.picks.pads = {2, 1};
+    g.waitForAnswerPhase(); // it begins 2, 1
     if (correctPressFirst)
         g.press(QStringLiteral("2"));
     g.wait(2999);
@@ -247,10 +255,8 @@ void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry()
     QFETCH(int, score);
     QFETCH(QStringList, seen);
     Game g;
-    g.picks.pads = {2};
-    g.memory.JUGAR_Click();
-    g.waitForAnswerPhase();
-    g.memory.Score = static_cast<Integer>(score);
+    g.start();
+    g.scoreUpTo(score);
     g.seen.clear();
     g.press(QStringLiteral("4"));
     QCOMPARE(g.seen.all(), seen);
@@ -259,12 +265,24 @@ void MemoryTest::wrongPressShowsScoreThenAboveThirtyApplauseAndNameEntry()
     QCOMPARE(g.seen.all(), seen);
 }
 
+void MemoryTest::theEndIsToldOnceThePressHasReturned()
+{
+    // The score box opens once the key's handler has returned; a key typed before it opened is
+    // the box's, as every key is once it is open: neither heard nor judged.
+    Game g;
+    g.start();
+    g.waitForAnswerPhase();
+    g.pressAtOnce(QStringLiteral("42"));
+    QCOMPARE(g.seen.all(), (QStringList{Cue("A1.wav"), Cue("A4.wav"), ScoreMessage(0)}));
+    QVERIFY(g.jugar());
+}
+
 void MemoryTest::nothingMoreWhileTheEndIsTold_data()
 {
     // The player reads each box and window for ten seconds: the game waits, and then it stops.
     QTest::addColumn<QString>("last"); // the last press: "" for none, which times out
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("the score and the name entry") << "1" << QStringList{ScoreMessage(40), NameEntry(40)};
+    QTest::newRow("the score and the name entry") << "2" << QStringList{ScoreMessage(40), NameEntry(40)};
     QTest::newRow("the time-out") << "" << QStringList{TimeOut};
 }
 
@@ -273,16 +291,13 @@ void MemoryTest::nothingMoreWhileTheEndIsTold()
     QFETCH(QString, last);
     QFETCH(QStringList, shown);
     Game g;
-    g.picks.pads = {1, 1, 2};
-    g.memory.JUGAR_Click();
-    g.waitForAnswerPhase();
-    g.press(g.memory.Answer);
-    g.wait(3000);
-    g.waitForAnswerPhase();
-    g.press(QStringLiteral("1")); // correct: a time-out would now say so
-    g.memory.Score = 40;
+    g.start();
+    g.scoreUpTo(40); // the last press correct: a time-out would now say so
     bool stoppedWhileOpen = false;
-    g.dialogs.whileOpen = [&g, &stoppedWhileOpen] {
+    bool openedInsideAHandler = false;
+    g.dialogs.whileOpen = [&] {
+        // Told from the event loop, not inside the key's handler or the answer timer's tick.
+        openedInsideAHandler = openedInsideAHandler || g.insideAHandler();
         g.wait(10000);
         stoppedWhileOpen = stoppedWhileOpen || g.jugar();
     };
@@ -290,6 +305,7 @@ void MemoryTest::nothingMoreWhileTheEndIsTold()
     g.wait(3000);
     QCOMPARE(g.dialogs.shown(), shown);
     QVERIFY(!stoppedWhileOpen);
+    QVERIFY(!openedInsideAHandler);
     QVERIFY(g.jugar());
 }
 
@@ -298,9 +314,7 @@ void MemoryTest::padLeftLitGoesDarkAtNextGamesFirstLighting()
     // The last game ended with a pad lit and the answer timer just restarted by the wrong press;
     // the next game shows its one pad on time and gives the player three seconds for it.
     Game g;
-    g.picks.pads = {3, 2};
-    g.memory.JUGAR_Click();
-    g.memory.Amount = 2;
+    g.start({3, 2});
     g.wait(300); // pad 3 is lit
     g.press(QStringLiteral("1"));
     QVERIFY(g.jugar());
@@ -309,7 +323,7 @@ void MemoryTest::padLeftLitGoesDarkAtNextGamesFirstLighting()
     g.seen.clear();
     g.lights.clear();
     const long long start = g.ms();
-    g.memory.JUGAR_Click();
+    g.start({2});
     QCOMPARE(g.padColour(3), QColor(0, 0, 255));
     g.wait(201);
     QCOMPARE(g.padColour(2), QColor(255, 255, 0));
@@ -326,8 +340,8 @@ void MemoryTest::keysSoundTheirToneClicksAreSilent()
     Game g;
     g.press(QStringLiteral("1234"));
     QCOMPARE(g.cues.played(), (QStringList{"A1.wav", "A2.wav", "A3.wav", "A4.wav"}));
-    QTest::mouseClick(&g.window.pad(2), Qt::LeftButton);
-    QTest::mouseDClick(&g.window.pad(3), Qt::LeftButton);
+    g.click(2);
+    QTest::mouseDClick(&g.pad(3), Qt::LeftButton);
     QCOMPARE(g.cues.played().size(), 4);
     QVERIFY(g.lights.isEmpty());
     // Without a game the presses change nothing visible.
@@ -340,12 +354,12 @@ void MemoryTest::keysSoundTheirToneClicksAreSilent()
 void MemoryTest::otherKeysAreIgnored()
 {
     Game g;
-    g.memory.JUGAR_Click();
+    g.start();
     g.waitForAnswerPhase();
     g.press(QStringLiteral("05A\r\x1b \u00e1"));
     QVERIFY(g.cues.played().size() == 1);
     // The round is still there to answer.
-    g.press(g.memory.Answer);
+    g.press(g.shown);
     QCOMPARE(g.score(), QStringLiteral("1"));
     QVERIFY(g.dialogs.shown().isEmpty());
 }
@@ -353,13 +367,13 @@ void MemoryTest::otherKeysAreIgnored()
 void MemoryTest::scoreStopsAtItsLimit()
 {
     Game g;
-    g.memory.JUGAR_Click();
-    g.waitForAnswerPhase();
-    g.memory.Score = 32767;
-    g.press(g.memory.Answer);
+    g.start();
+    g.scoreUpTo(32766);
+    g.press(g.shown.mid(g.entered.size())); // the last of the range, and the rest of the round
     QCOMPARE(g.score(), QStringLiteral("32767"));
+    g.lights.clear();
     g.wait(3201); // the game goes on: the next round lights its first pad
-    QCOMPARE(g.lights.size(), 3);
+    QCOMPARE(g.lights.size(), 1);
     QVERIFY(!g.jugar());
 }
 
@@ -367,10 +381,10 @@ void MemoryTest::farewellThenEnd()
 {
     Game g;
     g.settings.SupportPhone = QStringLiteral("555-0100");
-    g.memory.JUGAR_Click();
+    g.start();
     bool endedBeforeOk = true;
     g.dialogs.whileOpen = [&] { endedBeforeOk = !g.window.isVisible(); };
-    g.window.action(QStringLiteral("SALIR")).trigger();
+    QTest::keyClick(&g.window, Qt::Key_X, Qt::ControlModifier);
     QVERIFY(!endedBeforeOk);
     QVERIFY(!g.window.isVisible());
     QCOMPARE(g.dialogs.shown().size(), 1);

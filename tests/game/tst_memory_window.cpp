@@ -40,7 +40,7 @@ void MemoryWindowTest::titleSizeAndCommandsAtLoad()
     QCOMPARE(g.window.windowTitle(), QStringLiteral(" VIREL"));
     QVERIFY(g.window.maximumSize() == g.window.minimumSize()); // not resizable
     for (const char* name : {"JUGAR", "BUENOS", "ACERCA", "SALIR"})
-        QVERIFY(g.window.action(QString::fromLatin1(name)).isEnabled());
+        QVERIFY(g.command(name).isEnabled());
 }
 
 void MemoryWindowTest::menuHasItsItemsShortcutsAndSeparators()
@@ -58,11 +58,11 @@ void MemoryWindowTest::menuHasItsItemsShortcutsAndSeparators()
 void MemoryWindowTest::secondF2DuringThePauseStartsNothing()
 {
     Game g;
-    QSignalSpy started(&g.window.action(QStringLiteral("JUGAR")), &QAction::triggered);
+    QSignalSpy started(&g.command("JUGAR"), &QAction::triggered);
     QTest::keyClick(&g.window, Qt::Key_F2);
     QTest::keyClick(&g.window, Qt::Key_F2);
     QCOMPARE(started.count(), 1);
-    QVERIFY(!g.window.action(QStringLiteral("JUGAR")).isEnabled());
+    QVERIFY(!g.jugar());
     g.clock.advance(std::chrono::milliseconds(201));
     QCOMPARE(g.cues.played(), QStringList{QStringLiteral("A1.wav")}); // one round, its one pad
 }
@@ -70,11 +70,11 @@ void MemoryWindowTest::secondF2DuringThePauseStartsNothing()
 void MemoryWindowTest::clicksArePressesWithoutTone()
 {
     Game g;
-    g.memory.JUGAR_Click();
+    g.start();
     g.clock.advance(std::chrono::milliseconds(403));
-    QCOMPARE(g.memory.Answer, QStringLiteral("1"));
+    QCOMPARE(g.shown, QStringLiteral("1"));
     g.seen.clear();
-    QTest::mouseClick(&g.window.pad(1), Qt::LeftButton);
+    g.click(1);
     QCOMPARE(g.score(), QStringLiteral("1"));
     QVERIFY(g.cues.played().isEmpty());
 }
@@ -82,11 +82,13 @@ void MemoryWindowTest::clicksArePressesWithoutTone()
 void MemoryWindowTest::doubleClickCountsTwice()
 {
     Game g;
-    g.showRound({3, 3});
+    g.start({1, 3, 3});
+    g.playUpToRound(2); // 1 point
+    g.waitForAnswerPhase();
     // Qt delivers a double click as press, release, double-click, release.
-    QTest::mouseClick(&g.window.pad(3), Qt::LeftButton);
-    QTest::mouseDClick(&g.window.pad(3), Qt::LeftButton);
-    QCOMPARE(g.score(), QStringLiteral("2"));
+    QTest::mouseClick(&g.pad(3), Qt::LeftButton);
+    QTest::mouseDClick(&g.pad(3), Qt::LeftButton);
+    QCOMPARE(g.score(), QStringLiteral("3"));
 }
 
 void MemoryWindowTest::keysReachTheGame()
@@ -120,10 +122,9 @@ void MemoryWindowTest::keysWithCtrlOrAltAreNoPresses()
 void MemoryWindowTest::litPadShowsItsColour()
 {
     Game g;
-    g.picks.pads = {4};
-    g.memory.JUGAR_Click();
+    g.start({4});
     g.clock.advance(std::chrono::milliseconds(201));
-    const QImage shot = g.window.pad(4).grab().toImage();
+    const QImage shot = g.pad(4).grab().toImage();
     QCOMPARE(QColor(shot.pixel(shot.width() / 2, shot.height() / 2)), QColor(0, 255, 0));
     QCOMPARE(QColor(shot.pixel(0, 0)), QColor(0, 0, 0)); // its thin border
 }
@@ -131,18 +132,19 @@ void MemoryWindowTest::litPadShowsItsColour()
 void MemoryWindowTest::pressActionIsASilentClick()
 {
     Game g;
-    g.showRound({2, 2});
+    g.start({1, 2, 2});
+    g.playUpToRound(2); // 1 point
+    g.waitForAnswerPhase();
     g.seen.clear();
     const auto press = [&](int pad) {
-        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&g.window.pad(pad));
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(&g.pad(pad));
         QCOMPARE(button->role(), QAccessible::Button);
         QCOMPARE(button->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     };
     press(2);
-    QCOMPARE(g.score(), QStringLiteral("1"));
-    QCOMPARE(g.window.scoreBox().text(), QStringLiteral("1"));
+    QCOMPARE(g.score(), QStringLiteral("2"));
     QVERIFY(g.cues.played().isEmpty());
     press(3); // judged like a click: a wrong pad ends the game
     QCOMPARE(g.dialogs.boxes().size(), std::size_t{1});
@@ -157,27 +159,27 @@ void MemoryWindowTest::f10OpensTheMenu()
     QVERIFY(!menu.isVisible());
     QTest::keyClick(&g.window, Qt::Key_F10);
     QTRY_VERIFY(menu.isVisible());
-    QCOMPARE(menu.activeAction(), &g.window.action(QStringLiteral("JUGAR")));
+    QCOMPARE(menu.activeAction(), &g.command("JUGAR"));
     QTest::keyClick(&menu, Qt::Key_Escape);
     QTRY_VERIFY(!menu.isVisible());
 
     // During a game the start command cannot be chosen: the menu opens on the next one.
-    g.memory.JUGAR_Click();
+    g.start();
     QTest::keyClick(&g.window, Qt::Key_F10);
     QTRY_VERIFY(menu.isVisible());
-    QCOMPARE(menu.activeAction(), &g.window.action(QStringLiteral("BUENOS")));
+    QCOMPARE(menu.activeAction(), &g.command("BUENOS"));
 }
 
 void MemoryWindowTest::closeBoxEndsMidGameSilently()
 {
     Game g;
-    g.memory.JUGAR_Click();
+    g.start();
     g.clock.advance(std::chrono::milliseconds(100));
     QVERIFY(g.window.close());
     g.clock.advance(std::chrono::milliseconds(10000));
     QVERIFY(g.cues.played().isEmpty());
     QVERIFY(g.dialogs.shown().isEmpty());
-    QVERIFY(g.memory.Answer.isEmpty());
+    QVERIFY(g.lights.isEmpty());
 }
 
 QTEST_MAIN(MemoryWindowTest)
