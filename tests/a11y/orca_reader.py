@@ -12,6 +12,7 @@ import os
 import re
 import shutil
 import subprocess
+import tempfile
 import time
 
 from atspi_session import CannotStart, wait_until
@@ -48,18 +49,23 @@ LogLevel 1
 class Orca:
     def __init__(self, desktop):
         self._desktop = desktop
-        self._log = os.path.join(desktop.folder, "orca-debug.out")
+        self._log = None
         self._process = None
+        self._server = None
 
     def start(self):
+        """Starts Orca and its speech server, in a folder of their own: settings, debug file and
+        all, so that a reader started after another one stopped begins afresh."""
         orca = shutil.which("orca") or "/usr/bin/orca"
         speechd = shutil.which("speech-dispatcher") or "/usr/bin/speech-dispatcher"
         for program in (orca, speechd):
             if not os.access(program, os.X_OK):
                 raise CannotStart(f"{os.path.basename(program)} is not installed")
-        home = os.path.join(self._desktop.folder, "home")
-        speech = os.path.join(self._desktop.folder, "speech-dispatcher")
-        prefs = os.path.join(self._desktop.folder, "orca")
+        own = tempfile.mkdtemp(prefix="orca-", dir=self._desktop.folder)
+        self._log = os.path.join(own, "orca-debug.out")
+        home = os.path.join(own, "home")
+        speech = os.path.join(own, "speech-dispatcher")
+        prefs = os.path.join(own, "orca")
         for folder in (home, speech, prefs):
             os.mkdir(folder, 0o700)
         with open(os.path.join(speech, "speechd.conf"), "w", encoding="utf-8") as conf:
@@ -70,7 +76,7 @@ class Orca:
         env = dict(self._desktop.env, HOME=home, SPEECHD_ADDRESS="unix_socket:" + os.path.join(speech, "speechd.sock"))
         env.pop("NO_AT_BRIDGE", None)
         socket = os.path.join(speech, "speechd.sock")
-        server = self._desktop.spawn([speechd, "--run-single", "--timeout", "0", "--config-dir", speech,
+        server = self._server = self._desktop.spawn([speechd, "--run-single", "--timeout", "0", "--config-dir", speech,
                                       "--log-dir", speech, "--communication-method", "unix_socket",
                                       "--socket-path", socket],
                                      env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -93,6 +99,18 @@ class Orca:
             raise CannotStart("Orca did not start")
         if self._process.poll() is not None:
             raise CannotStart(f"Orca ended at its start with code {self._process.returncode}")
+
+    def stop(self):
+        """Ends Orca, then its speech server."""
+        for process in (self._process, self._server):
+            if process is not None and process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(5)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self._process = self._server = None
 
     def said(self, since=0):
         """Every utterance so far, from the `since`-th on."""

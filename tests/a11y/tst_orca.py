@@ -100,6 +100,15 @@ class Program(RunningProgram):
 class Listening(unittest.TestCase):
     """A test that starts the program and hears what Orca says to what it does."""
 
+    def setUp(self):
+        # A screen reader of its own for each test, as at the start of a player's session, which
+        # no program read before and ended has left anything to. Orca 48, once several programs
+        # had come and gone under it, took the confirmation's live text for one of theirs that was
+        # gone, and left it out; it keeps what it found gone by a key a new object can be given
+        # again, for up to a minute.
+        ORCA.stop()
+        ORCA.start()
+
     def start(self, rows=()):
         self.program = Program(rows)
         self.addCleanup(self.program.close)
