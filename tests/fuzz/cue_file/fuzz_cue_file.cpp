@@ -29,8 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ::close(fd);
 
     const std::optional<DecodedCue> cue = DecodeCue(path);
-    // A plain file that could be read always gives its stamp; its sound never outlasts a cue.
+    // A plain file that could be read always gives its stamp. It sounds only when its header is
+    // within the bounds and its rate within the limits, and never for longer than a cue.
     VIREL_FUZZ_CHECK(cue && cue->stamp.size == static_cast<std::int64_t>(size));
+    VIREL_FUZZ_CHECK(cue->samples.empty() || (header && CueLimits::RateFits(header->rate)));
     VIREL_FUZZ_CHECK(cue->samples.size() <= (CueLimits::kMaxSeconds + 1) * CueFormat::kRate * CueFormat::kChannels);
     return 0;
 }

@@ -1,6 +1,7 @@
 // Any text typed or pasted into the name box, its bytes taken as UTF-16 code units (lone
 // surrogates included, as a paste can hold), through the name rule.
 #include "FuzzInput.h"
+#include "NameBox.h"
 #include "NameRule.h"
 
 #include <QChar>
@@ -25,6 +26,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const QString first = FirstCharacters(text);
     VIREL_FUZZ_CHECK(text.startsWith(first) && FitsInName(first));
+
+    // Pasted into the empty box, then pasted again at its cursor: the box never holds more than a
+    // name, and its cursor stays inside it.
+    int boxCursor = static_cast<int>(text.size());
+    bool refusing = false;
+    const QString pasted = FittedName(QString(), text, boxCursor, refusing);
+    VIREL_FUZZ_CHECK(FitsInName(pasted) && boxCursor >= 0 && boxCursor <= pasted.size());
+    const QString again = pasted.left(boxCursor) + text + pasted.mid(boxCursor);
+    boxCursor += static_cast<int>(text.size());
+    const QString twice = FittedName(pasted, again, boxCursor, refusing);
+    VIREL_FUZZ_CHECK(FitsInName(twice) && boxCursor >= 0 && boxCursor <= twice.size());
 
     // The stored name fits and is stored again as it is.
     const QString name = NameToStore(text);

@@ -46,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Settings local = Settings::Load(folder.path());
     VIREL_FUZZ_CHECK(local.SupportPhone == values.value(QString::fromLatin1(SupportPhoneKey)));
     VIREL_FUZZ_CHECK(local.DatabasePassword == values.value(QString::fromLatin1(DatabasePasswordKey)));
+    // The same file as the administrator's defaults, for a player without a file: it gives the
+    // phone and the e-mail, never a password.
+    const Settings defaults = Settings::Load(QString(), folder.path());
+    VIREL_FUZZ_CHECK(defaults.ContactEmail == values.value(QString::fromLatin1(ContactEmailKey)));
+    VIREL_FUZZ_CHECK(defaults.DatabasePassword.isEmpty());
 
     // A setting added to any file under the read limit reads back as written: the settings step
     // adds the database password so.
