@@ -11,12 +11,15 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace virel {
 
@@ -48,9 +51,66 @@ bool SystemBusThere()
     return std::getenv("DBUS_SYSTEM_BUS_ADDRESS") || ::access("/run/dbus/system_bus_socket", F_OK) == 0;
 }
 
+bool IsPipeWire(const std::string& pid)
+{
+    std::ifstream comm("/proc/" + pid + "/comm");
+    std::string name;
+    return std::getline(comm, name) && name.starts_with("pipewire");
+}
+
+// The sockets bound to a path (the listening one, and those it accepted), as /proc/PID/fd names
+// them, from the kernel's table: "Num RefCount Protocol Flags Type St Inode Path".
+std::vector<std::string> SocketsBoundTo(const std::string& path)
+{
+    std::vector<std::string> sockets;
+    std::ifstream table("/proc/net/unix");
+    std::string line;
+    std::getline(table, line);
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string skipped, inode, bound;
+        for (int i = 0; i < 6; ++i)
+            fields >> skipped;
+        if (fields >> inode >> std::ws && std::getline(fields, bound) && bound == path)
+            sockets.push_back("socket:[" + inode + "]");
+    }
+    return sockets;
+}
+
+// Whether one of PipeWire's processes holds one of these sockets.
+bool PipeWireHolds(const std::vector<std::string>& sockets)
+{
+    if (sockets.empty())
+        return false;
+    DIR* processes = ::opendir("/proc");
+    if (!processes)
+        return false;
+    bool held = false;
+    for (const dirent* process; !held && (process = ::readdir(processes));) {
+        const std::string pid = process->d_name;
+        if (pid.find_first_not_of("0123456789") != std::string::npos || !IsPipeWire(pid))
+            continue;
+        const std::string fdFolder = "/proc/" + pid + "/fd/";
+        DIR* fds = ::opendir(fdFolder.c_str()); // only for processes of the same user
+        if (!fds)
+            continue;
+        for (const dirent* fd; !held && (fd = ::readdir(fds));) {
+            char target[64];
+            const ssize_t length = ::readlink((fdFolder + fd->d_name).c_str(), target, sizeof target);
+            held = length > 0
+                   && std::find(sockets.begin(), sockets.end(), std::string_view(target, static_cast<std::size_t>(length))) != sockets.end();
+        }
+        ::closedir(fds);
+    }
+    ::closedir(processes);
+    return held;
+}
+
 // Whether the PulseAudio socket the client library will use (PULSE_SERVER when it names a local
 // socket, else the session's) is served by PipeWire: told by the name of the program listening on
-// it. False when that cannot be told (a server on another machine, a process out of sight).
+// it, or, where a service manager made the socket and hands it to the server it starts (as a
+// desktop's session does: the listener is then the manager), of the program that holds it
+// besides. False when that cannot be told (a server on another machine, a process out of sight).
 bool PipeWireServesPulseAudio()
 {
     std::string path;
@@ -76,11 +136,7 @@ bool PipeWireServesPulseAudio()
     const bool known = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
                        && ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0;
     ::close(socket);
-    if (!known)
-        return false;
-    std::ifstream comm("/proc/" + std::to_string(peer.pid) + "/comm");
-    std::string name;
-    return std::getline(comm, name) && name.starts_with("pipewire");
+    return known && (IsPipeWire(std::to_string(peer.pid)) || PipeWireHolds(SocketsBoundTo(path)));
 }
 
 } // namespace

@@ -4,14 +4,23 @@
 // started headless in a private runtime folder with a session bus of its own, and a null sink
 // for its one output. Point PULSE_SERVER at address(); XDG_RUNTIME_DIR at runtimeDir() lets
 // SDL's own PipeWire back end find it too. Shared by the cue player's tests and the cue latency
-// bench, like PrivateSoundServer.
+// bench, like PrivateSoundServer. Its PulseAudio server may also be handed a socket made here, as
+// a desktop's service manager makes it and starts the server at the first client (the socket's
+// listener is then not the server).
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -20,7 +29,9 @@ namespace virel::test {
 
 class PrivatePipeWire {
 public:
-    PrivatePipeWire()
+    enum class Socket { OwnSocket, HandedSocket };
+
+    explicit PrivatePipeWire(Socket socket = Socket::OwnSocket)
     {
         for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME"})
             environment_.insert(QString::fromLatin1(name), dir_.path());
@@ -44,7 +55,12 @@ public:
         start(QStringLiteral("wireplumber"), {});
         // Its log tells when a stream ran dry (an underflow sent to the client).
         environment_.insert(QStringLiteral("PIPEWIRE_DEBUG"), QStringLiteral("2,mod.protocol-pulse:3"));
-        start(QStringLiteral("pipewire-pulse"), {});
+        if (socket == Socket::HandedSocket) {
+            if (!handOver())
+                return;
+        } else {
+            start(QStringLiteral("pipewire-pulse"), {});
+        }
         environment_.remove(QStringLiteral("PIPEWIRE_DEBUG"));
         if (!await([this] { return QFile::exists(socketName()) && pactl({QStringLiteral("info")}); }))
             return;
@@ -62,6 +78,8 @@ public:
                 process.kill();
             process.waitForFinished(3000);
         }
+        if (handed_ >= 0)
+            ::close(handed_);
     }
     PrivatePipeWire(const PrivatePipeWire&) = delete;
     PrivatePipeWire& operator=(const PrivatePipeWire&) = delete;
@@ -86,6 +104,22 @@ public:
         return count;
     }
     QByteArray busAddress() const { return environment_.value(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")).toLocal8Bit(); }
+    // The hold (ms) that the last stream asked its PulseAudio server for, as the server logs it
+    // in bytes of the stream's format; -1 before any.
+    double requestedHoldMs(int bytesPerSecond) const
+    {
+        QFile log(dir_.path() + QStringLiteral("/pipewire-pulse.log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return -1;
+        double ms = -1;
+        for (const QByteArray& line : log.readAll().split('\n')) {
+            // "fix_playback_buffer_attr()] [VIREL] maxlength:4294967295 tlength:704 minreq:..."
+            // as asked, followed by the line of what it grants.
+            if (const qsizetype at = line.indexOf(" tlength:"); at >= 0 && line.contains("maxlength:4294967295"))
+                ms = line.mid(at + 9, line.indexOf(' ', at + 9) - at - 9).toDouble() * 1000 / bytesPerSecond;
+        }
+        return ms;
+    }
 
 private:
     QString socketName() const { return dir_.path() + QStringLiteral("/pulse/native"); }
@@ -115,6 +149,33 @@ private:
         return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
     }
 
+    // Makes the PulseAudio server's socket and hands it to the server as a service manager does
+    // (the socket as descriptor 3, LISTEN_FDS and LISTEN_PID in the environment).
+    bool handOver()
+    {
+        QDir().mkpath(QFileInfo(socketName()).path());
+        handed_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(socketName());
+        std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+        if (handed_ < 0 || ::bind(handed_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+            || ::listen(handed_, 16) != 0)
+            return false;
+        processes_.push_back(std::make_unique<QProcess>());
+        QProcess& process = *processes_.back();
+        QProcessEnvironment environment = environment_;
+        environment.insert(QStringLiteral("LISTEN_FDS"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.setStandardErrorFile(dir_.path() + QStringLiteral("/pipewire-pulse.log"));
+        process.setStandardOutputFile(QProcess::nullDevice());
+        const int handed = handed_;
+        process.setChildProcessModifier([handed] { ::dup2(handed, 3); });
+        // The shell's own process id is the server's once it is replaced by it.
+        process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("LISTEN_PID=$$ exec pipewire-pulse")});
+        return process.waitForStarted();
+    }
+
     template <class Condition>
     static bool await(Condition condition)
     {
@@ -130,6 +191,7 @@ private:
     QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
     std::vector<std::unique_ptr<QProcess>> processes_;
     bool ready_ = false;
+    int handed_ = -1; // the socket made here, as the service manager keeps it
 };
 
 } // namespace virel::test

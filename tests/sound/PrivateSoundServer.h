@@ -123,6 +123,20 @@ public:
         return count + static_cast<int>(dry.size());
     }
 
+    // The hold (ms) that the last stream asked for, as the server logs it; -1 before any.
+    double requestedHoldMs() const
+    {
+        QFile log(logName());
+        if (!log.open(QIODevice::ReadOnly))
+            return -1;
+        double ms = -1;
+        // "Requested tlength=13.99 ms, minreq=3.49 ms"
+        for (const QByteArray& line : log.readAll().split('\n'))
+            if (const qsizetype at = line.indexOf("Requested tlength="); at >= 0)
+                ms = line.mid(at + 18, line.indexOf(' ', at + 18) - at - 18).toDouble();
+        return ms;
+    }
+
     // The properties of the streams playing now, as `pactl list sink-inputs` prints them.
     QByteArray streams() const
     {

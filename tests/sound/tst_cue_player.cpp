@@ -2,7 +2,9 @@
 // into a file: the tests read back exactly what would have been heard. The player works on a
 // thread of its own; the tests never run an event loop, they poll its state.
 
+#include "CueFormat.h"
 #include "CuePattern.h"
+#include "PrivatePipeWire.h"
 #include "PrivateSoundServer.h"
 #include "SdlCuePlayer.h"
 #include "StalledSoundServer.h"
@@ -28,6 +30,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -341,14 +344,15 @@ int AudioThreadPolicy()
 }
 
 // Starts the cue leaver (cue_leaver.cpp) on the program folder, playing through the PulseAudio
-// server at `address`, with no stream properties of the user's.
+// server at `address`, with no stream properties or hold of the user's (nor those a player of
+// this process put in its environment).
 bool StartLeaver(QProcess& program, const QString& folder, const QByteArray& address)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
     environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address));
     for (const QString& name : environment.keys())
-        if (name.startsWith(QLatin1String("PULSE_PROP")))
+        if (name.startsWith(QLatin1String("PULSE_PROP")) || name == QLatin1String("PULSE_LATENCY_MSEC"))
             environment.remove(name);
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(CUE_LEAVER), {folder});
@@ -356,6 +360,7 @@ bool StartLeaver(QProcess& program, const QString& folder, const QByteArray& add
 }
 
 enum class Moment { CueSounding, ClosePending, DeviceStalled };
+enum class Server { PulseAudio, PipeWire, PipeWireHandedItsSocket };
 // How a cue file is written again between two presses.
 enum class Rewrite { InPlace, InPlaceLater, InPlaceKeepingTime, ReplacedKeepingTime };
 
@@ -364,6 +369,7 @@ enum class Rewrite { InPlace, InPlaceLater, InPlaceKeepingTime, ReplacedKeepingT
 Q_DECLARE_METATYPE(Samples)
 Q_DECLARE_METATYPE(virel::wave::Format)
 Q_DECLARE_METATYPE(Moment)
+Q_DECLARE_METATYPE(Server)
 Q_DECLARE_METATYPE(Rewrite)
 
 class CuePlayerTest : public QObject {
@@ -962,6 +968,51 @@ private slots:
         QVERIFY(program.waitForFinished(5000));
         QVERIFY2(streams.contains("media.role = \"game\""), streams.constData());
         QVERIFY2(streams.contains("application.icon_name = \"org.virel.virel\""), streams.constData());
+    }
+
+    // The stream asks its sound server to hold what plays clean there: PulseAudio 14 ms, PipeWire's
+    // PulseAudio server 8, whether that listens on its socket itself or, as a desktop starts it,
+    // was handed the socket by the service manager that made it.
+    void streamHoldFitsTheServer_data()
+    {
+        QTest::addColumn<Server>("server");
+        QTest::addColumn<int>("holdMs");
+        QTest::newRow("PulseAudio") << Server::PulseAudio << 14;
+        QTest::newRow("PipeWire") << Server::PipeWire << 8;
+        QTest::newRow("PipeWire, handed its socket") << Server::PipeWireHandedItsSocket << 8;
+    }
+
+    void streamHoldFitsTheServer()
+    {
+        QFETCH(Server, server);
+        QFETCH(int, holdMs);
+        Fixture fixture;
+        fixture.writeCue(QStringLiteral("A1.wav"), Pattern(5 * kRate, 1));
+        std::optional<virel::test::PrivateSoundServer> pulseAudio;
+        std::optional<virel::test::PrivatePipeWire> pipeWire;
+        QByteArray address;
+        std::function<double()> requested;
+        if (server == Server::PulseAudio) {
+            pulseAudio.emplace();
+            QVERIFY2(pulseAudio->ready(), "no PulseAudio server could be started (setup.sh installs pulseaudio)");
+            address = pulseAudio->address();
+            requested = [&] { return pulseAudio->requestedHoldMs(); };
+        } else {
+            using Socket = virel::test::PrivatePipeWire::Socket;
+            pipeWire.emplace(server == Server::PipeWire ? Socket::OwnSocket : Socket::HandedSocket);
+            QVERIFY2(pipeWire->ready(), "no PipeWire could be started (setup.sh installs pipewire, pipewire-pulse, wireplumber)");
+            address = pipeWire->address();
+            constexpr int kBytesPerSecond = virel::CueFormat::kRate * virel::CueFormat::kChannels * virel::CueFormat::kBytesPerFrame;
+            requested = [&] { return pipeWire->requestedHoldMs(kBytesPerSecond); };
+        }
+        QProcess program;
+        QVERIFY(StartLeaver(program, fixture.folder(), address));
+        double ms = -1;
+        WaitFor([&] { return (ms = requested()) >= 0; }, 10s);
+        program.write("\n");
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(5000));
+        QCOMPARE(qRound(ms), holdMs);
     }
 
     // A desktop's sound server that restarts mid-game, on the same socket, takes the first tone
