@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -77,16 +78,16 @@ std::vector<std::string> SocketsBoundTo(const std::string& path)
     return sockets;
 }
 
-// Whether one of PipeWire's processes holds one of these sockets.
-bool PipeWireHolds(const std::vector<std::string>& sockets)
+// The one of PipeWire's processes that holds one of these sockets, if one does.
+std::optional<std::string> PipeWireHolding(const std::vector<std::string>& sockets)
 {
     if (sockets.empty())
-        return false;
+        return std::nullopt;
     DIR* processes = ::opendir("/proc");
     if (!processes)
-        return false;
-    bool held = false;
-    for (const dirent* process; !held && (process = ::readdir(processes));) {
+        return std::nullopt;
+    std::optional<std::string> holder;
+    for (const dirent* process; !holder && (process = ::readdir(processes));) {
         const std::string pid = process->d_name;
         if (pid.find_first_not_of("0123456789") != std::string::npos || !IsPipeWire(pid))
             continue;
@@ -94,30 +95,44 @@ bool PipeWireHolds(const std::vector<std::string>& sockets)
         DIR* fds = ::opendir(fdFolder.c_str()); // only for processes of the same user
         if (!fds)
             continue;
-        for (const dirent* fd; !held && (fd = ::readdir(fds));) {
+        for (const dirent* fd; !holder && (fd = ::readdir(fds));) {
             char target[64];
             const ssize_t length = ::readlink((fdFolder + fd->d_name).c_str(), target, sizeof target);
-            held = length > 0
-                   && std::find(sockets.begin(), sockets.end(), std::string_view(target, static_cast<std::size_t>(length))) != sockets.end();
+            if (length > 0
+                && std::find(sockets.begin(), sockets.end(), std::string_view(target, static_cast<std::size_t>(length))) != sockets.end())
+                holder = pid;
         }
         ::closedir(fds);
     }
     ::closedir(processes);
-    return held;
+    return holder;
 }
 
-// Whether the PulseAudio socket the client library will use (PULSE_SERVER when it names a local
-// socket, else the session's) is served by PipeWire: told by the name of the program listening on
-// it, or, where a service manager made the socket and hands it to the server it starts (as a
-// desktop's session does: the listener is then the manager), of the program that holds it
-// besides. False when that cannot be told (a server on another machine, a process out of sight).
-bool PipeWireServesPulseAudio()
+// PipeWire's version in the file name of the library a process of it loaded
+// ("libpipewire-0.3.so.0.1402.0" for 1.4.2, "...0.365.0" for 0.3.65); 0 when that is out of sight.
+int PipeWireVersion(const std::string& pid)
+{
+    constexpr std::string_view kLibrary = "/libpipewire-0.3.so.0.";
+    std::ifstream maps("/proc/" + pid + "/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (const std::size_t at = line.find(kLibrary); at != std::string::npos)
+            return std::atoi(line.c_str() + at + kLibrary.size());
+    return 0;
+}
+
+// The process of PipeWire's that serves the PulseAudio socket the client library will use
+// (PULSE_SERVER when it names a local socket, else the session's): told by the name of the
+// program listening on it, or, where a service manager made the socket and hands it to the server
+// it starts (as a desktop session does: the listener is then the manager), of the program that
+// holds it besides. Nothing for PulseAudio, and where that cannot be told (a server on another
+// machine, a process out of sight).
+std::optional<std::string> PipeWireServingPulseAudio()
 {
     std::string path;
     if (const char* server = std::getenv("PULSE_SERVER")) {
         std::string_view named(server);
         if (!named.starts_with("unix:"))
-            return false;
+            return std::nullopt;
         named.remove_prefix(5);
         path = named.substr(0, named.find(' '));
     } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
@@ -125,25 +140,31 @@ bool PipeWireServesPulseAudio()
     }
     sockaddr_un address{};
     if (path.empty() || path.size() >= sizeof address.sun_path)
-        return false;
+        return std::nullopt;
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
     const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (socket < 0)
-        return false;
+        return std::nullopt;
     ucred peer{};
     socklen_t length = sizeof peer;
     const bool known = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
                        && ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0;
     ::close(socket);
-    return known && (IsPipeWire(std::to_string(peer.pid)) || PipeWireHolds(SocketsBoundTo(path)));
+    if (!known)
+        return std::nullopt;
+    if (std::string pid = std::to_string(peer.pid); IsPipeWire(pid))
+        return pid;
+    return PipeWireHolding(SocketsBoundTo(path));
 }
 
 } // namespace
 
 // SDL names the audio thread of a device after its id ("SDLAudioP2"); the thread is found by that
-// name and put in real time, unless it is already. A thread not found (not started yet) keeps
-// what SDL gave it until the next cue.
+// name and put in real time, unless it is already. SDL 2.32's PulseAudio back end (2.26 does that
+// work in the audio thread itself) hands every buffer on to the client library's own thread
+// ("PulseMainloop"), which sends it to the server: that one too. A thread not found (not started
+// yet) keeps what SDL gave it until the next cue.
 void AudioOutput::ScheduleRealtime(std::uint32_t device)
 {
     const std::string name = "SDLAudioP" + std::to_string(device);
@@ -155,7 +176,7 @@ void AudioOutput::ScheduleRealtime(std::uint32_t device)
             continue;
         std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
         std::string taskName;
-        if (!std::getline(comm, taskName) || taskName != name)
+        if (!std::getline(comm, taskName) || (taskName != name && taskName != "PulseMainloop"))
             continue;
         sched_param realtime{};
         realtime.sched_priority = kRealtimePriority;
@@ -185,8 +206,11 @@ void AudioOutput::DescribeStreams()
     // lower its floors for this program's stream alone (PulseAudio ignores them): small requests
     // and a 2.7 ms cycle, which a busy machine still keeps up with where a 1.3 ms one dropped
     // out, with the 8 ms hold its real-time threads need (tones 8 ms after their light, 13 ms at
-    // p99).
-    ::setenv("PULSE_LATENCY_MSEC", PipeWireServesPulseAudio() ? "8" : "14", 0);
+    // p99). PipeWire 1.4's server plays a stream some 3 ms later than 0.3's at the same hold
+    // (tones 11 ms after their light at 8 ms, 12.7 at 10), with SDL 2.26 as with 2.32; at 6 ms,
+    // 9.7 ms after, 11.9 at p99.
+    const std::optional<std::string> pipeWire = PipeWireServingPulseAudio();
+    ::setenv("PULSE_LATENCY_MSEC", !pipeWire ? "14" : PipeWireVersion(*pipeWire) >= 1000 ? "6" : "8", 0);
     ::setenv("PULSE_PROP_pulse.min.req", "64/48000", 0);
     ::setenv("PULSE_PROP_pulse.min.quantum", "128/48000", 0);
 }

@@ -21,7 +21,8 @@ public:
     // Has every stream that the process opens say that it is a game's ("game", for desktops
     // that route or duck sounds by role) and show the icon of the program's desktop entry, and
     // ask the sound server to hold just enough of it to play clean, which differs between
-    // PulseAudio and PipeWire's PulseAudio server (told apart by the program serving the socket).
+    // PulseAudio and PipeWire's PulseAudio server, and between PipeWire's versions (told apart by the
+    // program serving the socket and the library it loaded).
     // PipeWire reads SDL's role hint, set at each open; PulseAudio (PipeWire's too) takes the
     // properties and the latency of a client from its environment when it connects, so this sets
     // them there, unless the user did: call it before any thread of the process may read the

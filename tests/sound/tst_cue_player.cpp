@@ -359,6 +359,19 @@ bool StartLeaver(QProcess& program, const QString& folder, const QByteArray& add
     return program.waitForStarted();
 }
 
+// The installed PipeWire's major version, as the daemon tells it ("Linked with libpipewire
+// 1.4.2"); -1 when it cannot be told.
+int PipeWireMajorVersion()
+{
+    QProcess pipewire;
+    pipewire.start(QStringLiteral("pipewire"), {QStringLiteral("--version")});
+    if (!pipewire.waitForFinished(10000))
+        return -1;
+    const QByteArray out = pipewire.readAllStandardOutput();
+    const qsizetype at = out.indexOf("Linked with libpipewire ");
+    return at < 0 ? -1 : out.mid(at + 24, out.indexOf('.', at + 24) - at - 24).toInt();
+}
+
 enum class Moment { CueSounding, ClosePending, DeviceStalled };
 enum class Server { PulseAudio, PipeWire, PipeWireHandedItsSocket };
 // How a cue file is written again between two presses.
@@ -971,15 +984,16 @@ private slots:
     }
 
     // The stream asks its sound server to hold what plays clean there: PulseAudio 14 ms, PipeWire's
-    // PulseAudio server 8, whether that listens on its socket itself or, as a desktop starts it,
-    // was handed the socket by the service manager that made it.
+    // PulseAudio server 8 (6 from PipeWire 1 on), whether that listens on its socket itself or, as
+    // a desktop starts it, was handed the socket by the service manager that made it.
     void streamHoldFitsTheServer_data()
     {
         QTest::addColumn<Server>("server");
         QTest::addColumn<int>("holdMs");
+        const int pipeWireHold = PipeWireMajorVersion() >= 1 ? 6 : 8;
         QTest::newRow("PulseAudio") << Server::PulseAudio << 14;
-        QTest::newRow("PipeWire") << Server::PipeWire << 8;
-        QTest::newRow("PipeWire, handed its socket") << Server::PipeWireHandedItsSocket << 8;
+        QTest::newRow("PipeWire") << Server::PipeWire << pipeWireHold;
+        QTest::newRow("PipeWire, handed its socket") << Server::PipeWireHandedItsSocket << pipeWireHold;
     }
 
     void streamHoldFitsTheServer()
