@@ -27,6 +27,7 @@
 
 #include "AudioOutput.h"
 #include "CueFormat.h"
+#include "Pads.h"
 #include "SdlCuePlayer.h"
 #include "../common/ProcStats.h"
 #include "CuePattern.h"
@@ -79,8 +80,9 @@ using Samples = std::vector<std::int16_t>;
 namespace {
 
 constexpr int kRate = virel::CueFormat::kRate; // of the recording too
-const QString kPads[] = {QStringLiteral("A1.wav"), QStringLiteral("A2.wav"), QStringLiteral("A3.wav"), QStringLiteral("A4.wav")};
-const QString kApplause = QStringLiteral("APLAUSO.wav");
+const QString kPads[] = {QString::fromLatin1(virel::Pads[0].cue), QString::fromLatin1(virel::Pads[1].cue),
+                         QString::fromLatin1(virel::Pads[2].cue), QString::fromLatin1(virel::Pads[3].cue)};
+const QString kApplause = QString::fromLatin1(virel::ApplauseCue);
 
 double Ms(Clock::duration d)
 {
@@ -757,7 +759,7 @@ void RunLeavingStalled()
 void RunLeavingDuringDecode(const QString& folder)
 {
     constexpr std::uint32_t kLongRate = 192000, kChannels = 8, kDataBytes = 30 * kLongRate * kChannels * 4;
-    QFile file(folder + QStringLiteral("/APLAUSO.wav"));
+    QFile file(folder + QLatin1Char('/') + kApplause);
     if (!file.open(QIODevice::WriteOnly))
         return;
     const auto put = [&file](std::uint32_t value, int bytes) {
@@ -786,13 +788,13 @@ void RunLeavingDuringDecode(const QString& folder)
     };
     auto owned = std::make_unique<SdlCuePlayer>(folder);
     const auto start = Clock::now();
-    owned->PlayCue(QStringLiteral("APLAUSO.wav"));
+    owned->PlayCue(kApplause);
     while (!owned->outputState().settled && Clock::now() - start < 20s)
         std::this_thread::sleep_for(1ms);
     std::printf("the longest cue (30 s, 192 kHz, 8 channels, float) decodes in %.0f ms at its first press\n", Ms(Clock::now() - start));
     destroy(owned, "after it");
     owned = std::make_unique<SdlCuePlayer>(folder);
-    owned->PlayCue(QStringLiteral("APLAUSO.wav"));
+    owned->PlayCue(kApplause);
     std::this_thread::sleep_for(100ms);
     destroy(owned, "100 ms into its decode");
 }

@@ -29,7 +29,7 @@ void MemoryWindow::GAMEFIN(Integer Score)
     dialogs_.MsgBox(prompt, vbInformation, QStringLiteral("JUEGO TERMINADO"));
     if (Score <= 30)
         return;
-    cues_.PlayCue(QStringLiteral("APLAUSO.wav"));
+    cues_.PlayCue(QString::fromLatin1(ApplauseCue));
     dialogs_.ShowNameEntry(Score);
 }
 

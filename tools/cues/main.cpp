@@ -1,10 +1,13 @@
-// Writes the game's five sound cues into the program folder given as the only argument.
+// Writes the game's sound cues, each pad's tone and the applause, into the program folder given
+// as the only argument.
 
+#include "Pads.h"
 #include "Synth.h"
 #include "WaveFile.h"
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -15,18 +18,15 @@ int main(int argc, char** argv)
     using virel::cues::Applause;
     using virel::cues::Tone;
     const std::string folder = std::string(argv[1]) + "/";
-    // A rising major chord, one note per pad, so the four pads are easy to tell apart.
-    const struct {
+    struct Cue {
         const char* name;
         std::vector<std::int16_t> samples;
-    } cues[] = {
-        {"A1.wav", Tone(523.25, 0.35)},
-        {"A2.wav", Tone(659.26, 0.35)},
-        {"A3.wav", Tone(783.99, 0.35)},
-        {"A4.wav", Tone(1046.50, 0.35)},
-        {"APLAUSO.wav", Applause(2.0, 31)},
     };
-    for (const auto& cue : cues) {
+    std::vector<Cue> cues;
+    for (const virel::Pad& pad : virel::Pads)
+        cues.push_back({pad.cue, Tone(pad.pitchHz, 0.35)});
+    cues.push_back({virel::ApplauseCue, Applause(2.0, 31)});
+    for (const Cue& cue : cues) {
         if (!virel::wave::WriteFile(folder + cue.name, virel::wave::Encode(cue.samples, {virel::cues::kRate, 1}))) {
             std::fprintf(stderr, "cannot write %s%s\n", folder.c_str(), cue.name);
             return 1;
