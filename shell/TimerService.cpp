@@ -117,8 +117,8 @@ bool TimerService::serveNext(Micros limit)
     } else {
         markDirty();
     }
-    // No handler opens anything or waits: the window tells the end of a game once the tick has
-    // returned, so a tick never outlives its timer or the service.
+    // No handler waits in a modal window (the windows open theirs from the event loop), so the
+    // timer and the service outlive every tick.
     ++serving_;
     timer->onTick_();
     --serving_;
