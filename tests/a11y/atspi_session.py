@@ -134,7 +134,7 @@ class Desktop:
         if Atspi.init() not in (0, 1):
             raise CannotStart("libatspi could not start")
         try:
-            wait_until(lambda: Atspi.get_desktop(0).get_name() == "main", 5, "the registry")
+            wait_until(lambda: Atspi.get_desktop(0).get_role() == Atspi.Role.DESKTOP_FRAME, 5, "the registry")
         except (AssertionError, GLib.Error) as error:
             raise CannotStart(f"the accessibility registry does not answer ({error})")
 
