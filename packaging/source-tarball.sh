@@ -2,7 +2,8 @@
 # Writes the source package that dpkg-buildpackage builds the Debian packages from,
 # <source>_<version>.dsc and <source>_<version>.tar.xz, made by dpkg-source from the project's own
 # files under <source>-<version>/, as git would take them (in a checkout its files, committed or
-# not; elsewhere, as in an unpacked source package, the same ignore rules), never a build folder.
+# not; elsewhere, as in an unpacked source package, the same ignore rules), never a build folder
+# nor a file holding a database password (files-with-password.sh).
 # The same files give the same bytes: every mode 0644, 0755 for programs and folders, whatever
 # the umask, every time the last changelog entry's (or SOURCE_DATE_EPOCH), sorted and owned by
 # root as dpkg-source packs.
@@ -34,7 +35,14 @@ find "$source" -mindepth 2 -name CMakeCache.txt -printf '%P\0' | xargs -0 -r -n1
   [ -f "$f" ] || continue # deleted, not yet committed
   while IFS= read -r b; do case "$f" in "$b"/*) continue 2 ;; esac; done <"$work/builds"
   echo "$f"
-done) >"$work/files"
+done) >"$work/listed-files"
+# Nor a file that holds a player's password, whatever its name: said, and left out.
+bash "$(dirname "$0")/files-with-password.sh" "$source" <"$work/listed-files" >"$work/secret"
+if [ -s "$work/secret" ]; then
+  echo "Left out of the source package, since each holds a database password:" >&2
+  sed 's/^/  /' "$work/secret" >&2
+fi
+grep -vxF -f "$work/secret" "$work/listed-files" >"$work/files" || true
 
 tree=$work/$name-$version
 mkdir "$tree"
