@@ -18,14 +18,15 @@ game+=(
   fonts-dejavu-core
 )
 # The tests and benches: private X displays and three window managers, the screen read back
-# through X damage, the accessibility bus and a screen reader, private sound servers (PulseAudio,
+# through X damage and, by the package's autopkgtest (debian/tests/control), through Python's X
+# client, the accessibility bus and a screen reader, private sound servers (PulseAudio,
 # and PipeWire with its PulseAudio server and session manager; rtkit, which gives a desktop's
 # audio threads real-time priority) and a load for every core, the score file's own tool, the
 # package's builder and checkers, git for the source package, and clang with its libFuzzer and
 # sanitizer runtimes for the file readers' fuzz targets.
 test=(
   sqlcipher
-  xvfb xauth imagemagick openbox xfwm4 fluxbox x11-utils xdotool libxcb-damage0-dev
+  xvfb xauth imagemagick openbox xfwm4 fluxbox x11-utils xdotool python3-xlib libxcb-damage0-dev
   weston xwayland qt6-wayland
   dbus-daemon at-spi2-core python3-pyatspi adwaita-qt6 orca speech-dispatcher
   debhelper lintian desktop-file-utils appstream git
