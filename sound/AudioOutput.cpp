@@ -163,8 +163,10 @@ std::optional<std::string> PipeWireServingPulseAudio()
 // SDL names the audio thread of a device after its id ("SDLAudioP2"); the thread is found by that
 // name and put in real time, unless it is already. SDL 2.32's PulseAudio back end (2.26 does that
 // work in the audio thread itself) hands every buffer on to the client library's own thread
-// ("PulseMainloop"), which sends it to the server: that one too. A thread not found (not started
-// yet) keeps what SDL gave it until the next cue.
+// ("PulseMainloop"), which sends it to the server, under a lock that its hot-plug thread
+// ("PulseHotplug", at the lowest priority) takes too, woken with every buffer: on a busy machine
+// that one kept the lock, and the stream ran dry a hundred times in three games. Those two as
+// well, then. A thread not found (not started yet) keeps what SDL gave it until the next cue.
 void AudioOutput::ScheduleRealtime(std::uint32_t device)
 {
     const std::string name = "SDLAudioP" + std::to_string(device);
@@ -176,7 +178,7 @@ void AudioOutput::ScheduleRealtime(std::uint32_t device)
             continue;
         std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
         std::string taskName;
-        if (!std::getline(comm, taskName) || (taskName != name && taskName != "PulseMainloop"))
+        if (!std::getline(comm, taskName) || (taskName != name && taskName != "PulseMainloop" && taskName != "PulseHotplug"))
             continue;
         sched_param realtime{};
         realtime.sched_priority = kRealtimePriority;
@@ -208,7 +210,7 @@ void AudioOutput::DescribeStreams()
     // out, with the 8 ms hold its real-time threads need (tones 8 ms after their light, 13 ms at
     // p99). PipeWire 1.4's server plays a stream some 3 ms later than 0.3's at the same hold
     // (tones 11 ms after their light at 8 ms, 12.7 at 10), with SDL 2.26 as with 2.32; at 6 ms,
-    // 9.7 ms after, 11.9 at p99.
+    // 10 ms after (9.7 to 10.3 over four runs), 12 at p99, and no sooner at 5.
     const std::optional<std::string> pipeWire = PipeWireServingPulseAudio();
     ::setenv("PULSE_LATENCY_MSEC", !pipeWire ? "14" : PipeWireVersion(*pipeWire) >= 1000 ? "6" : "8", 0);
     ::setenv("PULSE_PROP_pulse.min.req", "64/48000", 0);

@@ -962,6 +962,43 @@ private slots:
         QCOMPARE(capture.text(), QByteArray());
     }
 
+    // Through a PulseAudio server every thread that the sound passes through runs in real time
+    // where the process may schedule so: SDL's audio thread, and those of SDL's PulseAudio back
+    // end that share its lock (the client library's own, and the hot-plug one, which SDL puts at
+    // the lowest priority), so that none of them keeps the others waiting on a busy machine.
+    void pulseAudioThreadsRunInRealTimeWhereAllowed()
+    {
+        Fixture fixture;
+        fixture.writeCue(QStringLiteral("A1.wav"), Pattern(5 * kRate, 1));
+        sched_param realtime{};
+        realtime.sched_priority = 1;
+        bool allowed = false;
+        std::thread probe([&] { allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &realtime) == 0; });
+        probe.join();
+        virel::test::PrivateSoundServer server;
+        QVERIFY2(server.ready(), "no PulseAudio server could be started (setup.sh installs pulseaudio)");
+        QProcess program;
+        QVERIFY(StartLeaver(program, fixture.folder(), server.address()));
+        QVERIFY2(WaitFor([&] { return server.streams().contains("media.name = \"VIREL\""); }, 10s), "the cue never reached the sound server");
+        // A second cue, once every thread has started.
+        program.write("A1.wav\n");
+        QVERIFY(program.waitForReadyRead(10000));
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(program.processId()));
+        QStringList threads;
+        for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
+            const QByteArray name = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+            if (name.startsWith("SDLAudioP") || name.startsWith("Pulse"))
+                threads << QStringLiteral("%1 %2").arg(QString::fromLatin1(name)).arg(::sched_getscheduler(tid.toInt()) & ~SCHED_RESET_ON_FORK);
+        }
+        program.write("\n");
+        program.closeWriteChannel();
+        QVERIFY(program.waitForFinished(5000));
+        QVERIFY2(threads.size() >= 2, qPrintable(threads.join(QStringLiteral(", "))));
+        for (const QString& thread : threads)
+            QVERIFY2(thread.endsWith(QStringLiteral(" %1").arg(allowed ? SCHED_RR : SCHED_OTHER)), qPrintable(threads.join(QStringLiteral(", "))));
+    }
+
     // On a desktop's sound server the cue's stream says it is a game's and carries the icon of
     // the program's desktop entry, for the mixer and for desktops that route or duck by role. The
     // player runs in a program of its own (see below, on ThreadSanitizer).
