@@ -135,7 +135,10 @@ class ProgramTest(unittest.TestCase):
     def test_escape_closes_the_best_players(self):
         program = self.start(ROWS)
         press_key(F3)
-        window(program.app, "  LOS MEJORES JUGADORES")
+        best = window(program.app, "  LOS MEJORES JUGADORES")
+        # The key goes to the window that has the keyboard, which comes a moment after it shows.
+        wait_until(lambda: best.get_state_set().contains(Atspi.StateType.ACTIVE), 5,
+                   "the window to be active", DESKTOP.pump)
         press_key(ESCAPE)
         wait_until(gone(program.app, "  LOS MEJORES JUGADORES"), 5, "the window to close", DESKTOP.pump)
         self.assertIsNone(program.process.poll())
