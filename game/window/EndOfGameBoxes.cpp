@@ -15,6 +15,11 @@ void MemoryWindow::GameEnded(const GameEnd& end)
 
 void MemoryWindow::Tell(const GameEnd& end)
 {
+    // A window closed meanwhile has ended the program: nothing more is told.
+    if (closed_) {
+        telling_.reset();
+        return;
+    }
     if (end.way == GameEnd::Way::WrongPress)
         GAMEFIN(end.score);
     else if (end.tooLong)

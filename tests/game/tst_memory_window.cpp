@@ -31,6 +31,7 @@ private slots:
     void pressActionIsASilentClick();
     void f10OpensTheMenu();
     void closeBoxEndsMidGameSilently();
+    void closeBoxRightAfterAWrongPressTellsNothing();
 };
 
 // How it looks is its reference picture (tests/drawn).
@@ -180,6 +181,19 @@ void MemoryWindowTest::closeBoxEndsMidGameSilently()
     QVERIFY(g.cues.played().isEmpty());
     QVERIFY(g.dialogs.shown().isEmpty());
     QVERIFY(g.lights.isEmpty());
+}
+
+void MemoryWindowTest::closeBoxRightAfterAWrongPressTellsNothing()
+{
+    // The close comes before the loop turns to tell the score: the program has ended.
+    Game g;
+    g.start();
+    g.waitForAnswerPhase();
+    QTest::sendKeyEvent(QTest::Click, &g.window, Qt::Key_4, QStringLiteral("4"), Qt::NoModifier);
+    QVERIFY(g.window.close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    g.clock.advance(std::chrono::milliseconds(10000));
+    QVERIFY(g.dialogs.shown().isEmpty());
 }
 
 QTEST_MAIN(MemoryWindowTest)
