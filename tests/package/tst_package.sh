@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian packages as a packager builds them and a player gets them: the source package that
-# tst_source wrote, unpacked and built by dpkg-buildpackage (tests left to this run) by a builder
-# whose umask lets nobody else read (077), in TMPDIR; the package unpacked and checked file by
+# tst_source wrote, unpacked and built by dpkg-buildpackage (which runs no tests: they are this
+# run's) on every core, by a builder whose umask lets nobody else read (077), in TMPDIR; the package unpacked and checked file by
 # file, by the desktop's validators and by lintian, with the dependencies it declares; and its
 # debug symbols package beside it. The packages are left in <folder> for tst_installed and
 # tst_reproducible.
@@ -20,9 +20,14 @@ deb=$out/virel_1.0.0_${arch}.deb
 ddeb=$out/virel-dbgsym_1.0.0_${arch}.deb
 rm -rf "$out"
 dpkg-source -x "$build/virel_1.0.0.dsc" "$work/virel-1.0.0" >"$work/build.log" 2>&1 || { cat "$work/build.log"; exit 1; }
-(cd "$work/virel-1.0.0" && umask 077 && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" dpkg-buildpackage -us -uc) \
+(cd "$work/virel-1.0.0" && umask 077 && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc) \
   >"$work/build.log" 2>&1 || { tail -60 "$work/build.log"; exit 1; }
 mkdir -p "$out"
+# DEB_BUILD_OPTIONS' parallel=N reaches the build; dpkg-shlibdeps finds each binary it reads in a
+# package's tree.
+built=$(grep "make -j$(nproc) " "$work/build.log" | grep -v ' install ' || true)
+[ -n "$built" ] || fail "the build did not run on the $(nproc) cores that parallel=$(nproc) gave it"
+grep 'dpkg-shlibdeps: warning' "$work/build.log" && fail "dpkg-shlibdeps warns"
 cp "$work"/*.deb "$work"/*.dsc "$work"/*.tar.xz "$work"/*.changes "$work"/*.buildinfo "$out/"
 for f in "$deb" "$ddeb"; do
   [ -f "$f" ] || { ls "$out"; echo "FAIL: no $(basename "$f")"; exit 1; }

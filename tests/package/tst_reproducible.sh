@@ -2,9 +2,10 @@
 # Anyone who builds the packages from the same source gets the same bytes. The source package
 # tst_source wrote is unpacked elsewhere, in a folder of another name and depth, on another
 # filesystem than tst_package's build (which ran in TMPDIR), and built there by dpkg-buildpackage
-# as a packager would, with another umask, time zone and locale than tst_package's. Its packages
-# are compared byte for byte with tst_package's, and the source package written again from the
-# unpacked tree, no git checkout, with the first.
+# as a packager would, with another umask, time zone and locale than tst_package's, and with
+# DEB_BUILD_OPTIONS=nocheck, which tst_package's had not and which changes nothing, since the
+# package build runs no tests. Its packages are compared byte for byte with tst_package's, and the
+# source package written again from the unpacked tree, no git checkout, with the first.
 # usage: tst_reproducible.sh <build folder> <folder holding tst_package's packages>
 set -euo pipefail
 build=$(realpath "$1")
