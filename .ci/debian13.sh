@@ -10,7 +10,7 @@ mirror=${DEBIAN_MIRROR:-$(sed -n 's/^URIs: *//p;s/^deb \(http[^ ]*debian\) .*/\1
 mirror=${mirror:-http://deb.debian.org/debian}
 root=${1:-$(mktemp -d /var/tmp/debian13.XXXXXX)}
 # A system's root folder is every user's way in: the tests run the game as other users too.
-chmod 0755 "$root"
+mkdir -p "$root" && chmod 0755 "$root"
 command -v debootstrap >/dev/null || { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap >/dev/null; }
 
 mounted=()
