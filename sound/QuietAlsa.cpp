@@ -13,7 +13,8 @@ void Ignore(const char*, int, const char*, int, const char*, ...) {}
 
 } // namespace
 
-QuietAlsa::QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL))
+// The library the build found, by its loader name.
+QuietAlsa::QuietAlsa() : library_(dlopen(VIREL_ALSA_LIBRARY, RTLD_NOW | RTLD_GLOBAL))
 {
     if (library_ == nullptr)
         return;
