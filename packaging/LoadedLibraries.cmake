@@ -1,4 +1,4 @@
-# The libraries the program loads at run time rather than links (SDL2 for the sound, SQLCipher for
+# The libraries the program loads at run time rather than links (SDL2 and ALSA for the sound, SQLCipher for
 # the scores): each by the file name the dynamic loader knows it by (its SONAME), read from the
 # very library pkg-config found for the build, so that the program loads what it was compiled
 # against on every release, whatever that release numbers it.
