@@ -13,16 +13,10 @@ namespace virel {
 // queuedBytes() may be asked from any thread.
 class AudioOutput {
 public:
-    // SDL's audio thread in real time (round robin) keeps a busy machine from delaying its
-    // buffers, at the priority a sound server's own threads take by default; below it is no use,
-    // above it would take the time the server needs.
-    static constexpr int kRealtimePriority = 5;
-
     // Has every stream that the process opens say that it is a game's ("game", for desktops
     // that route or duck sounds by role) and show the icon of the program's desktop entry, and
-    // ask the sound server to hold just enough of it to play clean, which differs between
-    // PulseAudio and PipeWire's PulseAudio server, and between PipeWire's versions (told apart by the
-    // program serving the socket and the library it loaded).
+    // ask the sound server to hold just enough of it to play clean (CuePolicy), which differs
+    // between PulseAudio and PipeWire's PulseAudio server, and between PipeWire's versions.
     // PipeWire reads SDL's role hint, set at each open; PulseAudio (PipeWire's too) takes the
     // properties and the latency of a client from its environment when it connects, so this sets
     // them there, unless the user did: call it before any thread of the process may read the

@@ -3,6 +3,7 @@
 #include "AudioOutput.h"
 #include "CueCache.h"
 #include "CueMailbox.h"
+#include "CuePolicy.h"
 #include "QuietAlsa.h"
 #include "WorkerExit.h"
 
@@ -18,14 +19,9 @@
 
 namespace virel {
 
+// How long the output stays open after the last cue has ended.
 struct CueTiming {
-    // After the last cue has ended the device stays open this long, then closes: an open SDL
-    // device wakes the process 90 (no sound server) to 900 (sound server) times a second, paused
-    // or not. It bridges the presentation's dark time, a player's quick presses and most first
-    // presses of a round (up to 800 ms after the last pad lit), which would otherwise wait for an
-    // open (11 ms through PipeWire's PulseAudio server); a box or a round's three seconds of
-    // thought outlast it, and the next tone opens the device anew.
-    std::chrono::milliseconds linger{450};
+    std::chrono::milliseconds linger = CuePolicy::kLinger;
 };
 
 // What the output is doing, for tests and the latency bench.

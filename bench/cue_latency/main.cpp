@@ -25,7 +25,7 @@
 // light" here errs on the late side. The recording's clock is mapped to the process's by the
 // earliest arrival of its blocks (the null sink runs on the same clock).
 
-#include "AudioOutput.h"
+#include "CuePolicy.h"
 #include "CueFormat.h"
 #include "Pads.h"
 #include "SdlCuePlayer.h"
@@ -119,7 +119,7 @@ public:
         posix_spawnattr_init(&attributes);
         if (realtime) {
             sched_param priority{};
-            priority.sched_priority = virel::AudioOutput::kRealtimePriority;
+            priority.sched_priority = virel::CuePolicy::kRealtimePriority;
             posix_spawnattr_setschedpolicy(&attributes, SCHED_RR);
             posix_spawnattr_setschedparam(&attributes, &priority);
             posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSCHEDULER);
