@@ -9,7 +9,7 @@ find_program(DPKG_BUILDFLAGS dpkg-buildflags REQUIRED)
 function(virel_debian_flags variable flag)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env "DEB_${flag}_STRIP=-O2" "DEB_BUILD_MAINT_OPTIONS=hardening=+bindnow $ENV{DEB_BUILD_MAINT_OPTIONS}"
-      ${DPKG_BUILDFLAGS} --get ${flag}
+      -- ${DPKG_BUILDFLAGS} --get ${flag}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
     OUTPUT_VARIABLE flags
     OUTPUT_STRIP_TRAILING_WHITESPACE
