@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -47,7 +46,6 @@ struct Cue {
     Kind kind;
     QString name;
     Clock::time_point asked;
-    double queuedMs = NAN; // until the device took its first buffer
 };
 
 } // namespace cue_latency

@@ -5,6 +5,7 @@
 
 #include "Analysis.h"
 #include "PlainClient.h"
+#include "PlayerThreads.h"
 #include "Recording.h"
 
 #include <functional>
@@ -16,10 +17,10 @@ namespace cue_latency {
 // One row of figures.
 struct Result {
     Heard heard;
-    std::vector<double> queueLight, queueKey;
     int underruns = -1;
-    double playWakeups = 0, playCpu = 0, boxWakeups = 0, boxCpu = 0;
-    int boxes = 0;
+    // The player's threads: while a round is presented (from its first tone asked to the end of
+    // its last tone), in play (a whole game, up to the end of its last tone), while a box waits.
+    Tally presented, play, box;
     std::string scheduling;
     Reference reference;
 };

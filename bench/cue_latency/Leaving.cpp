@@ -1,6 +1,7 @@
 #include "Leaving.h"
 
 #include "Cues.h"
+#include "PlayerThreads.h"
 #include "SdlCuePlayer.h"
 #include "StalledSoundServer.h"
 
@@ -81,7 +82,7 @@ void RunLeavingDuringDecode(const QString& folder)
     auto owned = std::make_unique<SdlCuePlayer>(folder);
     const auto start = Clock::now();
     owned->PlayCue(ApplauseCue());
-    while (!owned->outputState().settled && Clock::now() - start < 20s)
+    while (!AudioThreadRuns() && Clock::now() - start < 20s)
         std::this_thread::sleep_for(1ms);
     std::printf("the longest cue (30 s, 192 kHz, 8 channels, float) decodes in %.0f ms at its first press\n", Ms(Clock::now() - start));
     destroy(owned, "after it");

@@ -12,8 +12,9 @@ namespace cue_latency {
 void RunLeavingStalled();
 
 // The longest cue a player takes (30 s at 192,000 Hz, 8 channels of 32-bit float: 184 MB, here a
-// hole that costs no disk), written in `folder`: how long its decode takes, and how long leaving
-// takes during it.
+// hole that costs no disk), written in `folder`: how long its decode takes (up to the audio
+// thread's start: the output opens once the cue is decoded, at once on SDL's dummy driver), and
+// how long leaving takes during it.
 void RunLeavingDuringDecode(const QString& folder);
 
 } // namespace cue_latency

@@ -2,7 +2,6 @@
 
 #include "../common/ProcStats.h"
 
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -22,7 +21,6 @@ Recording::Recording()
                    fds[1], true);
     ::close(fds[1]);
     reading_ = std::thread([this, fd = fds[0], started = Clock::now()] {
-        tid_ = static_cast<pid_t>(::syscall(SYS_gettid));
         std::int16_t block[4096];
         std::size_t carry = 0;
         char* raw = reinterpret_cast<char*>(block);

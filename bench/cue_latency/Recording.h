@@ -7,9 +7,6 @@
 #include "Child.h"
 #include "Cues.h"
 
-#include <sys/types.h>
-
-#include <atomic>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -25,8 +22,6 @@ public:
     Recording(const Recording&) = delete;
     Recording& operator=(const Recording&) = delete;
 
-    // The thread that reads the recording: the bench's, not the player's.
-    pid_t readerTid() const { return tid_.load(); }
     bool running() const;
 
     // The sample index played at a moment of the process's clock: from the blocks that arrived
@@ -38,7 +33,6 @@ public:
 private:
     std::optional<Child> parec_;
     std::thread reading_;
-    std::atomic<pid_t> tid_{0};
     mutable std::mutex mutex_;
     Samples samples_;
     std::vector<std::pair<double, std::size_t>> arrivals_;

@@ -4,8 +4,9 @@
 // From the recording: when each tone began after the pad lit or the key was pressed (median and
 // p99), and the dropouts (a silent gap of 1 ms or more inside a tone); from the server's log, the
 // underruns (a stream that ran dry and went on; not one that runs dry as it is closed). Of the
-// process's cue player threads: wake-ups per second and CPU while playing, and while a box waits
-// after the game; the scheduling the audio thread got. As a yardstick, the dropouts and underruns
+// process's cue player threads: wake-ups per second and CPU while a round is presented, over the
+// whole game, and while a box waits after it, and thread by thread while presented; the
+// scheduling the audio thread got. As a yardstick, the dropouts and underruns
 // of a plain client (pacat, one stream of noise) with the same stream settings and the same load:
 // what the server and the machine drop by themselves. Each server idle and with every core busy
 // (stress-ng at normal priority, started and stopped here). Then how long a program takes to end
@@ -46,7 +47,13 @@ using namespace cue_latency;
 namespace {
 
 // The rows of one server: idle, busy, or both.
-void RunServer(const std::string& name, int games, int rounds, const std::vector<bool>& loads, bool userHold)
+struct Row {
+    std::string server;
+    const char* load;
+    Result result;
+};
+
+void RunServer(const std::string& name, int games, int rounds, const std::vector<bool>& loads, bool userHold, std::vector<Row>& rows)
 {
     const ServerUnderTest server(name, userHold);
     if (!server.failure().empty()) {
@@ -78,7 +85,8 @@ void RunServer(const std::string& name, int games, int rounds, const std::vector
         Result result = PlayGames(games, rounds, recording ? &*recording : nullptr, underruns);
         if (recording)
             result.reference = PlayReference(*recording, underruns);
-        PrintRow(name, busy ? "all cores busy" : "idle", result);
+        rows.push_back({name, busy ? "all cores busy" : "idle", std::move(result)});
+        PrintRow(rows.back().server, rows.back().load, rows.back().result);
     }
 }
 
@@ -114,16 +122,22 @@ int main(int argc, char** argv)
         servers = {"pulseaudio", "pipewire", "dummy"};
 
     std::printf("Cue latency over %d played games of %d rounds (goals: tone after light within 10 ms median, 15 ms p99; after "
-                "a key 20 ms p99; no underrun, no dropout; in play at most 400 wake-ups/s and 2 %% CPU; 0 wake-ups/s while a "
+                "a key 20 ms p99; no underrun, no dropout; while a round is presented at most 400 wake-ups/s and 2 %% CPU; 0 wake-ups/s while a "
                 "box waits)\n", games, rounds);
-    std::printf("queue: until the device took the cue's first buffer (ms); n/f: tones not found in the recording; wake-ups "
-                "and CPU of the cue player's threads; plain client: pacat playing %d s of noise right after, with the player's "
+    std::printf("n/f: tones not found in the recording; wake-ups and CPU of the cue player's threads (every thread that "
+                "lived, but the bench's own), while a round is presented (from its first tone asked to the end of its last) and "
+                "in play (the whole game); plain client: pacat playing %d s of noise right after, with the player's "
                 "stream settings, under the same load (RT: at the audio thread's priority): the server's own dropouts and underruns\n",
                 kReferenceSeconds);
     PrintHeader();
     const bool userHold = qEnvironmentVariableIsSet("PULSE_LATENCY_MSEC");
+    std::vector<Row> rows;
     for (const auto& server : servers)
-        RunServer(server, games, rounds, loads, userHold);
+        RunServer(server, games, rounds, loads, userHold, rows);
+
+    std::printf("\nWhile a round is presented, by thread: wake-ups/s (CPU %% of a core)\n");
+    for (const Row& row : rows)
+        PrintThreads(row.server, row.load, row.result);
 
     std::printf("\nLeaving the program (goal: ended within 500 ms)\n");
     RunLeavingStalled();
