@@ -5,13 +5,13 @@
 
 #include "SdlLibrary.h"
 
-#include <dirent.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,19 +25,51 @@ namespace {
 // PipeWire takes both from the same hints. Read when the audio starts and at each open.
 constexpr const char* kMixerName = "VIREL";
 
-// Whether the process may take real-time scheduling itself (RLIMIT_RTPRIO, or the capability):
-// tried on the calling thread and undone.
-bool MayScheduleRealtime()
+// The nice level SDL gives its audio thread as it starts (the most a time-critical thread gets).
+constexpr int kAudioThreadNice = -20;
+
+// The calling thread in real time, round robin at CuePolicy::kRealtimePriority, while it lives, where
+// the process may schedule so (RLIMIT_RTPRIO, or the capability): threads started meanwhile with
+// pthread's default attributes are born so, from their first instruction. Without the reset-on-fork
+// flag, which would start them in the normal policy; so they do not carry it either, and a process
+// forked meanwhile starts in real time too (the client library's start of a sound server where
+// none runs, which it never does for root).
+class RealtimeWhileStarting {
+public:
+    RealtimeWhileStarting()
+    {
+        if (pthread_getschedparam(pthread_self(), &policy_, &before_) != 0)
+            return;
+        sched_param realtime{};
+        realtime.sched_priority = CuePolicy::kRealtimePriority;
+        active_ = pthread_setschedparam(pthread_self(), SCHED_RR, &realtime) == 0;
+    }
+    ~RealtimeWhileStarting()
+    {
+        if (active_)
+            pthread_setschedparam(pthread_self(), policy_, &before_);
+    }
+    RealtimeWhileStarting(const RealtimeWhileStarting&) = delete;
+    RealtimeWhileStarting& operator=(const RealtimeWhileStarting&) = delete;
+
+    bool active() const { return active_; }
+
+private:
+    int policy_ = SCHED_OTHER;
+    sched_param before_{};
+    bool active_ = false;
+};
+
+// Whether the calling thread may lower its nice level to `level` itself (RLIMIT_NICE, or the
+// capability): tried and undone, which is always allowed.
+bool MayTakeNiceLevel(int level)
 {
-    int policy = 0;
-    sched_param before{};
-    if (pthread_getschedparam(pthread_self(), &policy, &before) != 0)
+    const pid_t self = ::gettid();
+    errno = 0;
+    const int before = ::getpriority(PRIO_PROCESS, static_cast<id_t>(self));
+    if (errno != 0 || ::setpriority(PRIO_PROCESS, static_cast<id_t>(self), level) != 0)
         return false;
-    sched_param realtime{};
-    realtime.sched_priority = CuePolicy::kRealtimePriority;
-    if (pthread_setschedparam(pthread_self(), SCHED_RR, &realtime) != 0)
-        return false;
-    pthread_setschedparam(pthread_self(), policy, &before);
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(self), before);
     return true;
 }
 
@@ -47,36 +79,6 @@ bool SystemBusThere()
 }
 
 } // namespace
-
-// SDL names the audio thread of a device after its id ("SDLAudioP2"); the thread is found by that
-// name and put in real time, unless it is already. SDL 2.32's PulseAudio back end (2.26 does that
-// work in the audio thread itself) hands every buffer on to the client library's own thread
-// ("PulseMainloop"), which sends it to the server, under a lock that its hot-plug thread
-// ("PulseHotplug", at the lowest priority) takes too, woken with every buffer: on a busy machine
-// that one kept the lock, and the stream ran dry a hundred times in three games. Those two as
-// well, then. A thread not found (not started yet) keeps what SDL gave it until the next cue.
-void AudioOutput::ScheduleRealtime(std::uint32_t device)
-{
-    const std::string name = "SDLAudioP" + std::to_string(device);
-    DIR* tasks = ::opendir("/proc/self/task");
-    if (!tasks)
-        return;
-    while (const dirent* task = ::readdir(tasks)) {
-        if (task->d_name[0] == '.')
-            continue;
-        std::ifstream comm(std::string("/proc/self/task/") + task->d_name + "/comm");
-        std::string taskName;
-        if (!std::getline(comm, taskName) || (taskName != name && taskName != "PulseMainloop" && taskName != "PulseHotplug"))
-            continue;
-        sched_param realtime{};
-        realtime.sched_priority = CuePolicy::kRealtimePriority;
-        // Threads it may start are not real-time ones.
-        const auto tid = static_cast<pid_t>(std::atoi(task->d_name));
-        if ((::sched_getscheduler(tid) & ~SCHED_RESET_ON_FORK) != SCHED_RR)
-            ::sched_setscheduler(tid, SCHED_RR | SCHED_RESET_ON_FORK, &realtime);
-    }
-    ::closedir(tasks);
-}
 
 void AudioOutput::DescribeStreams()
 {
@@ -104,11 +106,17 @@ std::optional<AudioOutput> AudioOutput::Open()
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kMixerName);
     sdl->SDL_SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, "game");
-    // Where the process may not schedule in real time itself, SDL's audio thread asks rtkit for
-    // it; only where there is a system bus to ask on: SDL's request replaces its own nice level,
-    // and a refused one leaves the thread at the normal level.
-    const bool selfRealtime = MayScheduleRealtime();
-    if (!selfRealtime && SystemBusThere())
+    // Every thread that SDL and the sound server's client library start for the output (SDL's
+    // audio thread; SDL 2.32's PulseAudio back end hands each buffer on to the client library's
+    // thread under a lock that its hot-plug thread takes too, so those as well) is born in real
+    // time here, before it can play a buffer. SDL only sets their nice level as they start, which
+    // leaves the policy as it is.
+    const RealtimeWhileStarting starting;
+    // Where that is not the process's to take, SDL's audio thread asks rtkit for real time; so too
+    // where it may not take SDL's nice level itself, as SDL then asks rtkit for that level, which
+    // rtkit gives in the normal policy. Only where there is a system bus to ask on: a refused
+    // request leaves the thread as it was.
+    if ((!starting.active() || !MayTakeNiceLevel(kAudioThreadNice)) && SystemBusThere())
         sdl->SDL_SetHint(SDL_HINT_THREAD_FORCE_REALTIME_TIME_CRITICAL, "1");
     if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return std::nullopt;
@@ -126,12 +134,11 @@ std::optional<AudioOutput> AudioOutput::Open()
         sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return std::nullopt;
     }
-    return AudioOutput(device, obtained.samples, selfRealtime);
+    return AudioOutput(device, obtained.samples);
 }
 
 AudioOutput::AudioOutput(AudioOutput&& other) noexcept
-    : device_(std::exchange(other.device_, 0)), bufferFrames_(other.bufferFrames_),
-      realtime_(other.realtime_)
+    : device_(std::exchange(other.device_, 0)), bufferFrames_(other.bufferFrames_)
 {
 }
 
@@ -151,10 +158,6 @@ void AudioOutput::play(const std::vector<std::int16_t>& samples)
     if (!samples.empty())
         sdl->SDL_QueueAudio(device_, samples.data(), static_cast<Uint32>(samples.size() * CueFormat::kBytesPerFrame));
     sdl->SDL_PauseAudioDevice(device_, 0);
-    // At every cue: SDL's audio thread sets its own priority as it starts, which may come after
-    // the first.
-    if (realtime_)
-        ScheduleRealtime(device_);
 }
 
 std::uint32_t AudioOutput::queuedBytes() const

@@ -46,15 +46,10 @@ public:
     void leaveOpen() { device_ = 0; }
 
 private:
-    AudioOutput(std::uint32_t device, int bufferFrames, bool realtime)
-        : device_(device), bufferFrames_(bufferFrames), realtime_(realtime)
-    {
-    }
-    static void ScheduleRealtime(std::uint32_t device);
+    AudioOutput(std::uint32_t device, int bufferFrames) : device_(device), bufferFrames_(bufferFrames) {}
 
     std::uint32_t device_; // 0 once moved from
     int bufferFrames_;
-    bool realtime_; // the process may put SDL's audio thread in real time itself
 };
 
 } // namespace virel

@@ -4,6 +4,7 @@
 
 #include "CueFormat.h"
 #include "CuePattern.h"
+#include "CuePolicy.h"
 #include "PrivatePipeWire.h"
 #include "PrivateSoundServer.h"
 #include "SdlCuePlayer.h"
@@ -330,27 +331,48 @@ qint64 BytesRead()
     return -1;
 }
 
-// The scheduling policy of SDL's audio thread (named "SDLAudioP<device>"), without the
-// reset-on-fork flag; -1 when none runs.
-int AudioThreadPolicy()
+// A thread of a process, as /proc tells it.
+struct Task {
+    QByteArray name;
+    pid_t tid = 0;
+    int policy = -1;      // without the reset-on-fork flag
+    int priority = -1;    // real-time priority
+    qint64 sleeps = -1;   // times it has waited for something (voluntary context switches)
+};
+
+std::vector<Task> Tasks(qint64 pid)
 {
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("SDLAudioP"))
-            return ::sched_getscheduler(tid.toInt()) & ~SCHED_RESET_ON_FORK;
+    std::vector<Task> tasks;
+    const QDir dir(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString& entry : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        Task task;
+        task.tid = entry.toInt();
+        QFile comm(dir.filePath(entry) + QStringLiteral("/comm"));
+        QFile status(dir.filePath(entry) + QStringLiteral("/status"));
+        sched_param param{};
+        if (!comm.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly) || ::sched_getparam(task.tid, &param) != 0)
+            continue; // it has just ended
+        task.name = comm.readAll().trimmed();
+        task.policy = ::sched_getscheduler(task.tid) & ~SCHED_RESET_ON_FORK;
+        task.priority = param.sched_priority;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("voluntary_ctxt_switches:"))
+                task.sleeps = line.mid(24).trimmed().toLongLong();
+        tasks.push_back(task);
     }
-    return -1;
+    return tasks;
 }
 
 // Starts the cue leaver (cue_leaver.cpp) on the program folder, playing through the PulseAudio
-// server at `address`, with no stream properties or hold of the user's (nor those a player of
-// this process put in its environment).
+// server at `address` (none: through the fixture's disk driver), with no stream properties or
+// hold of the user's (nor those a player of this process put in its environment).
 bool StartLeaver(QProcess& program, const QString& folder, const QByteArray& address)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
-    environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address));
+    if (!address.isEmpty()) {
+        environment.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("pulseaudio"));
+        environment.insert(QStringLiteral("PULSE_SERVER"), QString::fromLocal8Bit(address));
+    }
     for (const QString& name : environment.keys())
         if (name.startsWith(QLatin1String("PULSE_PROP")) || name == QLatin1String("PULSE_LATENCY_MSEC"))
             environment.remove(name);
@@ -730,27 +752,6 @@ private slots:
         QCOMPARE(Heard(fixture.output()), next);
     }
 
-    // The thread that hands the device its buffers runs in real time where the process may
-    // schedule so (root, or RLIMIT_RTPRIO), so that a busy machine does not starve the device;
-    // elsewhere it keeps the scheduling SDL gave it.
-    void audioThreadRunsInRealTimeWhereAllowed()
-    {
-        Fixture fixture;
-        const Samples cue = Pattern(kRate, 1);
-        fixture.writeCue(QStringLiteral("A1.wav"), cue);
-        sched_param realtime{};
-        realtime.sched_priority = 1;
-        bool allowed = false;
-        std::thread probe([&] { allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &realtime) == 0; });
-        probe.join();
-        SdlCuePlayer player(fixture.folder());
-        player.PlayCue(QStringLiteral("A1.wav"));
-        QVERIFY(Started(player, cue));
-        int policy = -1;
-        QVERIFY2(WaitFor([&] { return (policy = AudioThreadPolicy()) == (allowed ? SCHED_RR : SCHED_OTHER); }, 2000ms),
-                 qPrintable(QStringLiteral("the audio thread's policy is %1").arg(policy)));
-    }
-
     // The desktop's volume mixer names the program and its sound "VIREL"; once the player has
     // ended, nothing of SDL is left running, nor SDL itself with its settings.
     void mixerNamesTheProgramAndSdlEndsWithThePlayer()
@@ -962,41 +963,76 @@ private slots:
         QCOMPARE(capture.text(), QByteArray());
     }
 
-    // Through a PulseAudio server every thread that the sound passes through runs in real time
-    // where the process may schedule so: SDL's audio thread, and those of SDL's PulseAudio back
+    // Every thread that the sound passes through runs in real time where the process may schedule
+    // so (root, or RLIMIT_RTPRIO), so that a busy machine does not starve the device, and none of
+    // them keeps the others waiting: SDL's audio thread, and through PulseAudio those of SDL's back
     // end that share its lock (the client library's own, and the hot-plug one, which SDL puts at
-    // the lowest priority), so that none of them keeps the others waiting on a busy machine.
-    void pulseAudioThreadsRunInRealTimeWhereAllowed()
+    // the lowest priority). So from the first tone of a fresh player, a key's with no warm-up
+    // before it, as soon as it has begun; nothing else of the program runs in real time.
+    void soundThreadsRunInRealTimeFromTheFirstTone_data()
     {
+        QTest::addColumn<bool>("pulseAudio");
+        QTest::addColumn<QByteArrayList>("threads"); // those that must be there
+        QTest::newRow("disk driver") << false << QByteArrayList{"SDLAudioP"};
+        QTest::newRow("PulseAudio") << true << QByteArrayList{"SDLAudioP", "PulseHotplug"};
+    }
+
+    void soundThreadsRunInRealTimeFromTheFirstTone()
+    {
+        QFETCH(bool, pulseAudio);
+        QFETCH(QByteArrayList, threads);
         Fixture fixture;
         fixture.writeCue(QStringLiteral("A1.wav"), Pattern(5 * kRate, 1));
+        int policy = 0;
+        sched_param before{};
+        QCOMPARE(pthread_getschedparam(pthread_self(), &policy, &before), 0);
         sched_param realtime{};
         realtime.sched_priority = 1;
-        bool allowed = false;
-        std::thread probe([&] { allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &realtime) == 0; });
-        probe.join();
-        virel::test::PrivateSoundServer server;
-        QVERIFY2(server.ready(), "no PulseAudio server could be started (setup.sh installs pulseaudio)");
-        QProcess program;
-        QVERIFY(StartLeaver(program, fixture.folder(), server.address()));
-        QVERIFY2(WaitFor([&] { return server.streams().contains("media.name = \"VIREL\""); }, 10s), "the cue never reached the sound server");
-        // A second cue, once every thread has started.
-        program.write("A1.wav\n");
-        QVERIFY(program.waitForReadyRead(10000));
-        const QDir tasks(QStringLiteral("/proc/%1/task").arg(program.processId()));
-        QStringList threads;
-        for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-            QFile comm(tasks.filePath(tid) + QStringLiteral("/comm"));
-            const QByteArray name = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
-            if (name.startsWith("SDLAudioP") || name.startsWith("Pulse"))
-                threads << QStringLiteral("%1 %2").arg(QString::fromLatin1(name)).arg(::sched_getscheduler(tid.toInt()) & ~SCHED_RESET_ON_FORK);
+        const bool allowed = pthread_setschedparam(pthread_self(), SCHED_RR, &realtime) == 0;
+        pthread_setschedparam(pthread_self(), policy, &before);
+        std::optional<virel::test::PrivateSoundServer> server;
+        if (pulseAudio) {
+            server.emplace();
+            QVERIFY2(server->ready(), "no PulseAudio server could be started (setup.sh installs pulseaudio)");
         }
+        QProcess program;
+        QVERIFY(StartLeaver(program, fixture.folder(), server ? server->address() : QByteArray()));
+        const auto sound = [](const Task& task) { return task.name.startsWith("SDLAudioP") || task.name.startsWith("Pulse"); };
+        // SDL's audio thread has waited once, for the device or the sound server: it has taken
+        // its first buffer, past the priority SDL sets as it starts.
+        std::vector<Task> tasks;
+        const bool begun = WaitFor(
+            [&] {
+                tasks = Tasks(program.processId());
+                const bool playing = std::any_of(tasks.begin(), tasks.end(), [](const Task& task) {
+                    return task.name.startsWith("SDLAudioP") && task.sleeps > 0;
+                });
+                return playing && std::all_of(threads.begin(), threads.end(), [&](const QByteArray& name) {
+                           return std::any_of(tasks.begin(), tasks.end(), [&](const Task& task) { return task.name.startsWith(name); });
+                       });
+            },
+            10s);
+        tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [&](const Task& task) { return !sound(task); }), tasks.end());
+        // The rest of the program once the player has dealt with another cue, its open long over.
+        program.write("A1.wav\n");
+        const bool answered = program.waitForReadyRead(10000);
+        for (const Task& task : Tasks(program.processId()))
+            if (!sound(task))
+                tasks.push_back(task);
         program.write("\n");
         program.closeWriteChannel();
         QVERIFY(program.waitForFinished(5000));
-        QVERIFY2(threads.size() >= 2, qPrintable(threads.join(QStringLiteral(", "))));
-        for (const QString& thread : threads)
-            QVERIFY2(thread.endsWith(QStringLiteral(" %1").arg(allowed ? SCHED_RR : SCHED_OTHER)), qPrintable(threads.join(QStringLiteral(", "))));
+        QStringList seen;
+        for (const Task& task : tasks)
+            seen << QStringLiteral("%1 %2/%3").arg(QString::fromLatin1(task.name)).arg(task.policy).arg(task.priority);
+        const QString what = seen.join(QStringLiteral(", "));
+        QVERIFY2(begun, qPrintable(QStringLiteral("the tone never began: ") + what));
+        QVERIFY2(answered, "the player never dealt with the second cue");
+        for (const Task& task : tasks) {
+            const bool realTime = allowed && sound(task);
+            QVERIFY2(task.policy == (realTime ? SCHED_RR : SCHED_OTHER), qPrintable(what));
+            QVERIFY2(task.priority == (realTime ? virel::CuePolicy::kRealtimePriority : 0), qPrintable(what));
+        }
     }
 
     // On a desktop's sound server the cue's stream says it is a game's and carries the icon of
