@@ -42,7 +42,7 @@ void CueWorker::run(const std::stop_token& stop)
             if (request->cue)
                 play(*request->cue, stop);
             else if (request->warmUp)
-                warmUp(stop);
+                warmUp();
             handled_.store(request->ticket);
         } else if (closeAt_ && Clock::now() >= *closeAt_) {
             closeWhenSilent(stop);
@@ -76,15 +76,14 @@ void CueWorker::play(const QString& name, const std::stop_token& stop)
 
 // Opens the output, or keeps the open one, for at least a linger: a cue due within it starts
 // without waiting for an open. A fresh output plays silence meanwhile, as between two tones (a
-// paused one ran dry on PulseAudio), handed over again once SDL's audio thread has taken a first
-// buffer: the thread sets its own priority as it starts, and only then is put in real time.
-void CueWorker::warmUp(const std::stop_token& stop)
+// paused one ran dry on PulseAudio).
+void CueWorker::warmUp()
 {
     const bool fresh = !output_ || output_->lost();
     if (!ensureOutput())
         return;
     closeAt_ = std::max(closeAt_.value_or(Clock::time_point{}), Clock::now() + timing_.linger);
-    if (fresh && probe([&](Clock::duration d) { return mailbox_.wait(stop, Clock::now() + d); }) == Probe::Taken)
+    if (fresh)
         output_->play({});
 }
 

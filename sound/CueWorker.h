@@ -54,7 +54,7 @@ private:
     enum class Probe { Taken, Stalled, Interrupted };
 
     void play(const QString& name, const std::stop_token& stop);
-    void warmUp(const std::stop_token& stop);
+    void warmUp();
     void closeWhenSilent(const std::stop_token& stop);
     void shutDown();
     template <class Wait>
