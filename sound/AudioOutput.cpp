@@ -32,8 +32,8 @@ constexpr int kAudioThreadNice = -20;
 // the process may schedule so (RLIMIT_RTPRIO, or the capability): threads started meanwhile with
 // pthread's default attributes are born so, from their first instruction. Without the reset-on-fork
 // flag, which would start them in the normal policy; so they do not carry it either, and a process
-// forked meanwhile starts in real time too (the client library's start of a sound server where
-// none runs, which it never does for root).
+// forked meanwhile starts in real time too: only the client library's start of a sound server
+// where none runs, which Debian's leaves off and none does for root.
 class RealtimeWhileStarting {
 public:
     RealtimeWhileStarting()
