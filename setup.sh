@@ -4,10 +4,11 @@
 #   setup.sh test   that, and the tests, the benches and the package checks besides
 set -euo pipefail
 # Building the game and running it: what debian/control's Build-Depends name (CMake and
-# pkg-config, Qt, SDL2 sound, SQLCipher scores, the X11 client library that tells the window
-# manager the windows stay put and hands the X server the main window's first frame), but the
-# package build's own debhelper; besides them the compiler, dpkg-buildflags for the hardening
-# flags every build uses, and a font to draw the game's texts.
+# pkg-config, Qt, SDL2 sound and the PulseAudio client library that asks the sound server its name,
+# SQLCipher scores, the X11 client library that tells the window manager the windows stay put and
+# hands the X server the main window's first frame), but the package build's own debhelper;
+# besides them the compiler, dpkg-buildflags for the hardening flags every build uses, and a font
+# to draw the game's texts.
 build_depends() {
   sed -n '/^Build-Depends:/,/^[^ ]/{s/^Build-Depends://;/^[^ ]/d;p}' "$(dirname "$0")/debian/control" \
     | tr ',' '\n' | sed 's/[[(<|].*//; s/^ *//; s/ *$//; /^$/d; /^debhelper-compat$/d'

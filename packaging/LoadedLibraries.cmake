@@ -1,7 +1,7 @@
-# The libraries the program loads at run time rather than links (SDL2 and ALSA for the sound, SQLCipher for
-# the scores): each by the file name the dynamic loader knows it by (its SONAME), read from the
-# very library pkg-config found for the build, so that the program loads what it was compiled
-# against on every release, whatever that release numbers it.
+# The libraries the program loads at run time rather than links (SDL2, ALSA and PulseAudio's client
+# library for the sound, SQLCipher for the scores): each by the file name the dynamic loader knows
+# it by (its SONAME), read from the very library pkg-config found for the build, so that the
+# program loads what it was compiled against on every release, whatever that release numbers it.
 #   virel_loaded_library(<prefix>)  after pkg_check_modules(<prefix> ...), sets <prefix>_SONAME
 # The package's Depends on them come from a module linked against them (packaging/CMakeLists.txt).
 function(virel_loaded_library prefix)

@@ -20,7 +20,7 @@ public:
     // PipeWire reads SDL's role hint, set at each open; PulseAudio (PipeWire's too) takes the
     // properties and the latency of a client from its environment when it connects, so this sets
     // them there, unless the user did: call it before any thread of the process may read the
-    // environment.
+    // environment. It asks the server which it is, and waits a moment at most for the answer.
     static void DescribeStreams();
 
     // Nothing when SDL has no usable audio driver or the device cannot be opened.

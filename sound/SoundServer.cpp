@@ -1,136 +1,112 @@
 #include "SoundServer.h"
 
-#include <dirent.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
+#include "PulseLibrary.h"
 
-#include <algorithm>
+#include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace virel {
 
 namespace {
 
-bool IsPipeWire(const std::string& pid)
+using Clock = std::chrono::steady_clock;
+
+// A server answers within a few ms, within 45 when a service manager starts it for this connection
+// on a busy machine (bench/README.md); a later answer is not worth a later first frame.
+constexpr std::chrono::milliseconds kAnswerWithin{100};
+
+// Loaded once and kept: SDL's back end loads it again at the first open, then at no cost.
+const PulseLibrary* Pulse()
 {
-    std::ifstream comm("/proc/" + pid + "/comm");
-    std::string name;
-    return std::getline(comm, name) && name.starts_with("pipewire");
+    static const std::optional<PulseLibrary> pulse = [] {
+        std::string missing; // then SDL has no PulseAudio back end either
+        return LoadLibrary<PulseLibrary>(VIREL_PULSE_LIBRARY, missing);
+    }();
+    return pulse ? &*pulse : nullptr;
 }
 
-// The sockets bound to a path (the listening one, and those it accepted), as /proc/PID/fd names
-// them, from the kernel's table: "Num RefCount Protocol Flags Type St Inode Path".
-std::vector<std::string> SocketsBoundTo(const std::string& path)
-{
-    std::vector<std::string> sockets;
-    std::ifstream table("/proc/net/unix");
-    std::string line;
-    std::getline(table, line);
-    while (std::getline(table, line)) {
-        std::istringstream fields(line);
-        std::string skipped, inode, bound;
-        for (int i = 0; i < 6; ++i)
-            fields >> skipped;
-        if (fields >> inode >> std::ws && std::getline(fields, bound) && bound == path)
-            sockets.push_back("socket:[" + inode + "]");
+// A connection of the client library's, on a main loop of its own that this thread runs, that asks
+// the server for its name and is closed with the object.
+class NameQuery {
+public:
+    explicit NameQuery(const PulseLibrary& pulse)
+        : pulse_(pulse), loop_(pulse.pa_mainloop_new()),
+          context_(loop_ ? pulse.pa_context_new(pulse.pa_mainloop_get_api(loop_), "VIREL") : nullptr)
+    {
     }
-    return sockets;
-}
-
-// The one of PipeWire's processes that holds one of these sockets, if one does.
-std::optional<std::string> PipeWireHolding(const std::vector<std::string>& sockets)
-{
-    if (sockets.empty())
-        return std::nullopt;
-    DIR* processes = ::opendir("/proc");
-    if (!processes)
-        return std::nullopt;
-    std::optional<std::string> holder;
-    for (const dirent* process; !holder && (process = ::readdir(processes));) {
-        const std::string pid = process->d_name;
-        if (pid.find_first_not_of("0123456789") != std::string::npos || !IsPipeWire(pid))
-            continue;
-        const std::string fdFolder = "/proc/" + pid + "/fd/";
-        DIR* fds = ::opendir(fdFolder.c_str()); // only for processes of the same user
-        if (!fds)
-            continue;
-        for (const dirent* fd; !holder && (fd = ::readdir(fds));) {
-            char target[64];
-            const ssize_t length = ::readlink((fdFolder + fd->d_name).c_str(), target, sizeof target);
-            if (length > 0
-                && std::find(sockets.begin(), sockets.end(), std::string_view(target, static_cast<std::size_t>(length))) != sockets.end())
-                holder = pid;
+    ~NameQuery()
+    {
+        if (context_) {
+            pulse_.pa_context_disconnect(context_);
+            pulse_.pa_context_unref(context_);
         }
-        ::closedir(fds);
+        if (loop_)
+            pulse_.pa_mainloop_free(loop_);
     }
-    ::closedir(processes);
-    return holder;
-}
+    NameQuery(const NameQuery&) = delete;
+    NameQuery& operator=(const NameQuery&) = delete;
 
-// PipeWire's version in the file name of the library a process of it loaded
-// ("libpipewire-0.3.so.0.1402.0" for 1.4.2, "...0.365.0" for 0.3.65); 0 when that is out of sight.
-int PipeWireVersion(const std::string& pid)
-{
-    constexpr std::string_view kLibrary = "/libpipewire-0.3.so.0.";
-    std::ifstream maps("/proc/" + pid + "/maps");
-    for (std::string line; std::getline(maps, line);)
-        if (const std::size_t at = line.find(kLibrary); at != std::string::npos)
-            return std::atoi(line.c_str() + at + kLibrary.size());
-    return 0;
-}
+    // The server's name, if it gives it by `deadline`.
+    std::optional<std::string> ask(Clock::time_point deadline)
+    {
+        // No server is started just to be asked: SDL's own connection may still start PulseAudio.
+        if (!context_ || pulse_.pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return std::nullopt;
+        bool asked = false;
+        while (!name_) {
+            const pa_context_state_t state = pulse_.pa_context_get_state(context_);
+            if (!PA_CONTEXT_IS_GOOD(state))
+                return std::nullopt;
+            if (state == PA_CONTEXT_READY && !asked) {
+                pa_operation* operation = pulse_.pa_context_get_server_info(context_, &Answer, this);
+                if (!operation)
+                    return std::nullopt;
+                pulse_.pa_operation_unref(operation);
+                asked = true;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+            if (left <= 0 || pulse_.pa_mainloop_prepare(loop_, static_cast<int>(left)) < 0 || pulse_.pa_mainloop_poll(loop_) < 0
+                || pulse_.pa_mainloop_dispatch(loop_) < 0)
+                return std::nullopt;
+        }
+        return name_;
+    }
 
-// The process of PipeWire's that serves the PulseAudio socket at `path`: told by the name of the
-// program listening on it, or, where a service manager made the socket and hands it to the server
-// it starts (as a desktop session does: the listener is then the manager), of the program that
-// holds it besides. Nothing for PulseAudio, and where that cannot be told (a process out of sight).
-std::optional<std::string> PipeWireServing(const std::string& path)
+private:
+    static void Answer(pa_context*, const pa_server_info* info, void* query)
+    {
+        static_cast<NameQuery*>(query)->name_ = info && info->server_name ? info->server_name : "";
+    }
+
+    const PulseLibrary& pulse_;
+    pa_mainloop* loop_;
+    pa_context* context_;
+    std::optional<std::string> name_;
+};
+
+// PulseAudio calls itself "pulseaudio"; PipeWire's server "PulseAudio (on PipeWire 1.4.2)".
+PulseServer Named(const std::string& name)
 {
-    sockaddr_un address{};
-    if (path.empty() || path.size() >= sizeof address.sun_path)
-        return std::nullopt;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socket < 0)
-        return std::nullopt;
-    ucred peer{};
-    socklen_t length = sizeof peer;
-    const bool known = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0
-                       && ::getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 && peer.pid > 0;
-    ::close(socket);
-    if (!known)
-        return std::nullopt;
-    if (std::string pid = std::to_string(peer.pid); IsPipeWire(pid))
-        return pid;
-    return PipeWireHolding(SocketsBoundTo(path));
+    constexpr std::string_view kPipeWire = "on PipeWire ";
+    const std::size_t at = name.find(kPipeWire);
+    if (at == std::string::npos)
+        return PulseServer::PulseAudio;
+    return std::atoi(name.c_str() + at + kPipeWire.size()) >= 1 ? PulseServer::PipeWire1 : PulseServer::PipeWireBefore1;
 }
 
 } // namespace
 
 PulseServer ServingPulseAudio()
 {
-    std::string path;
-    if (const char* server = std::getenv("PULSE_SERVER")) {
-        std::string_view named(server);
-        if (!named.starts_with("unix:"))
-            return PulseServer::PulseAudio;
-        named.remove_prefix(5);
-        path = named.substr(0, named.find(' '));
-    } else if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
-        path = std::string(runtime) + "/pulse/native";
-    }
-    const std::optional<std::string> pipeWire = PipeWireServing(path);
-    if (!pipeWire)
+    const PulseLibrary* pulse = Pulse();
+    if (!pulse)
         return PulseServer::PulseAudio;
-    return PipeWireVersion(*pipeWire) >= 1000 ? PulseServer::PipeWire1 : PulseServer::PipeWireBefore1;
+    NameQuery query(*pulse);
+    const std::optional<std::string> name = query.ask(Clock::now() + kAnswerWithin);
+    return name ? Named(*name) : PulseServer::PulseAudio;
 }
 
 } // namespace virel

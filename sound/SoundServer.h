@@ -7,8 +7,9 @@ namespace virel {
 // differently late.
 enum class PulseServer { PulseAudio, PipeWireBefore1, PipeWire1 };
 
-// Which one serves the socket the client library will use (PULSE_SERVER when it names a local
-// socket, else the session's). PulseAudio where that cannot be told.
+// Which one serves the client library's connection (PULSE_SERVER, else the session's), by the name
+// it gives itself over the protocol: the same in a sandbox that hides the server's process.
+// PulseAudio where that cannot be told soon (no server, one that does not answer).
 PulseServer ServingPulseAudio();
 
 } // namespace virel

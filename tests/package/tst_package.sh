@@ -55,7 +55,7 @@ field() { dpkg-deb -f "$deb" "$1"; }
 
 # Each declared dependency is a package installed here, in a version that satisfies it: among
 # them the package of every library the program links, and, versioned, of each it loads at run
-# time (SDL2, SQLCipher), and the package of Qt's platform plugin.
+# time (SDL2, PulseAudio's client library, SQLCipher), and the package of Qt's platform plugin.
 depends=$(field Depends)
 echo "Depends: $depends"
 IFS=',' read -ra relations <<<"$depends"

@@ -365,8 +365,10 @@ std::vector<Task> Tasks(qint64 pid)
 
 // Starts the cue leaver (cue_leaver.cpp) on the program folder, playing through the PulseAudio
 // server at `address` (none: through the fixture's disk driver), with no stream properties or
-// hold of the user's (nor those a player of this process put in its environment).
-bool StartLeaver(QProcess& program, const QString& folder, const QByteArray& address)
+// hold of the user's (nor those a player of this process put in its environment); in a sandbox,
+// it sees only its own processes.
+enum class Pids { Shared, OwnNamespace };
+bool StartLeaver(QProcess& program, const QString& folder, const QByteArray& address, Pids pids = Pids::Shared)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (!address.isEmpty()) {
@@ -377,7 +379,16 @@ bool StartLeaver(QProcess& program, const QString& folder, const QByteArray& add
         if (name.startsWith(QLatin1String("PULSE_PROP")) || name == QLatin1String("PULSE_LATENCY_MSEC"))
             environment.remove(name);
     program.setProcessEnvironment(environment);
-    program.start(QStringLiteral(CUE_LEAVER), {folder});
+    // With a /proc of its own, as a sandbox mounts; by hand, since --mount-proc first makes the
+    // root folder's mount private, and a chroot's root folder is no mount.
+    if (pids == Pids::OwnNamespace)
+        program.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--kill-child"), QStringLiteral("--mount"),
+                       QStringLiteral("--propagation"), QStringLiteral("unchanged"), QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount --make-private /proc && mount -t proc proc /proc && exec \"$0\" \"$@\""),
+                       QStringLiteral(CUE_LEAVER), folder});
+    else
+        program.start(QStringLiteral(CUE_LEAVER), {folder});
     return program.waitForStarted();
 }
 
@@ -405,6 +416,7 @@ Q_DECLARE_METATYPE(Samples)
 Q_DECLARE_METATYPE(virel::wave::Format)
 Q_DECLARE_METATYPE(Moment)
 Q_DECLARE_METATYPE(Server)
+Q_DECLARE_METATYPE(Pids)
 Q_DECLARE_METATYPE(Rewrite)
 
 class CuePlayerTest : public QObject {
@@ -1058,20 +1070,24 @@ private slots:
 
     // The stream asks its sound server to hold what plays clean there: PulseAudio 14 ms, PipeWire's
     // PulseAudio server 8 (6 from PipeWire 1 on), whether that listens on its socket itself or, as
-    // a desktop starts it, was handed the socket by the service manager that made it.
+    // a desktop starts it, was handed the socket by the service manager that made it, and from a
+    // sandbox that hides the server's processes from the player (a PID namespace of its own).
     void streamHoldFitsTheServer_data()
     {
         QTest::addColumn<Server>("server");
+        QTest::addColumn<Pids>("pids");
         QTest::addColumn<int>("holdMs");
         const int pipeWireHold = PipeWireMajorVersion() >= 1 ? 6 : 8;
-        QTest::newRow("PulseAudio") << Server::PulseAudio << 14;
-        QTest::newRow("PipeWire") << Server::PipeWire << pipeWireHold;
-        QTest::newRow("PipeWire, handed its socket") << Server::PipeWireHandedItsSocket << pipeWireHold;
+        QTest::newRow("PulseAudio") << Server::PulseAudio << Pids::Shared << 14;
+        QTest::newRow("PipeWire") << Server::PipeWire << Pids::Shared << pipeWireHold;
+        QTest::newRow("PipeWire, handed its socket") << Server::PipeWireHandedItsSocket << Pids::Shared << pipeWireHold;
+        QTest::newRow("PipeWire, from a sandbox") << Server::PipeWire << Pids::OwnNamespace << pipeWireHold;
     }
 
     void streamHoldFitsTheServer()
     {
         QFETCH(Server, server);
+        QFETCH(Pids, pids);
         QFETCH(int, holdMs);
         Fixture fixture;
         fixture.writeCue(QStringLiteral("A1.wav"), Pattern(5 * kRate, 1));
@@ -1093,9 +1109,9 @@ private slots:
             requested = [&] { return pipeWire->requestedHoldMs(kBytesPerSecond); };
         }
         QProcess program;
-        QVERIFY(StartLeaver(program, fixture.folder(), address));
+        QVERIFY(StartLeaver(program, fixture.folder(), address, pids));
         double ms = -1;
-        WaitFor([&] { return (ms = requested()) >= 0; }, 10s);
+        QVERIFY2(WaitFor([&] { return (ms = requested()) >= 0; }, 10s), program.readAllStandardError().constData());
         program.write("\n");
         program.closeWriteChannel();
         QVERIFY(program.waitForFinished(5000));
@@ -1143,8 +1159,9 @@ private slots:
 
     // A sound server that stopped answering holds the player's thread inside SDL's audio
     // initialisation (the client library gives up after 30 s); a program left meanwhile ends at
-    // once all the same. Last: ThreadSanitizer cannot follow a test program that starts threads
-    // after it has started another program.
+    // once all the same. The player that starts gives up asking it its name, and SDL connects
+    // next. Last: ThreadSanitizer cannot follow a test program that starts threads after it has
+    // started another program.
     void leavingNeverWaitsForAStalledSoundServer()
     {
         Fixture fixture;
@@ -1153,7 +1170,8 @@ private slots:
         QVERIFY(server.listening());
         QProcess program;
         QVERIFY(StartLeaver(program, fixture.folder(), server.address()));
-        QVERIFY2(server.awaitClient(10s), "the player never asked the sound server");
+        QVERIFY2(server.awaitClient(10s), "the player never asked the sound server its name");
+        QVERIFY2(server.awaitClient(10s), "the player never went on to play through the sound server");
 
         program.write("\n");
         program.closeWriteChannel();
