@@ -29,7 +29,8 @@ void RunLeavingStalled()
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(CUE_LEAVER), {folder.path()});
-    if (!program.waitForStarted() || !server.awaitClient(10s)) {
+    // The player asks the server its name as it starts, gives up, and then SDL connects.
+    if (!program.waitForStarted() || !server.awaitClient(10s) || !server.awaitClient(10s)) {
         std::printf("stalled sound server: the player never connected (no PulseAudio client library?)\n");
         return;
     }
