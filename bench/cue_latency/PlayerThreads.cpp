@@ -69,17 +69,24 @@ PlayerThreads::PlayerThreads() : programName_(Name(getpid()))
     ForEachThread([this](pid_t tid) { bench_.insert(tid); });
 }
 
-bench::Activity PlayerThreads::total() const
+bench::Activity PlayerThreads::total(Reading reading) const
 {
+    bench::Activity benchThreads;
+    const auto readBench = [&] {
+        for (const pid_t tid : bench_)
+            benchThreads += ReadThread(tid);
+    };
+    if (reading == Reading::End)
+        readBench();
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
-    bench::Activity a;
-    a.wakeups = usage.ru_nvcsw;
-    a.cpuNs = (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1'000'000'000LL
-              + (static_cast<long long>(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000LL;
-    for (const pid_t tid : bench_)
-        a = a - ReadThread(tid);
-    return a;
+    if (reading == Reading::Start)
+        readBench();
+    bench::Activity process;
+    process.wakeups = usage.ru_nvcsw;
+    process.cpuNs = (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1'000'000'000LL
+                    + (static_cast<long long>(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000LL;
+    return process - benchThreads;
 }
 
 std::map<pid_t, PlayerThreads::Thread> PlayerThreads::living() const
@@ -95,7 +102,7 @@ std::map<pid_t, PlayerThreads::Thread> PlayerThreads::living() const
 }
 
 Span::Span(const PlayerThreads& threads)
-    : threads_(threads), start_(Clock::now()), end_(start_), before_(threads.total()), livingBefore_(threads.living())
+    : threads_(threads), start_(Clock::now()), end_(start_), before_(threads.total(PlayerThreads::Reading::Start)), livingBefore_(threads.living())
 {
 }
 
@@ -105,7 +112,7 @@ void Span::end()
     // The living threads read after the total at the start and before it at the end: what a thread
     // did between the readings counts in the total, so the ended threads' share is never below 0.
     const std::map<pid_t, PlayerThreads::Thread> living = threads_.living();
-    total_ = threads_.total() - before_;
+    total_ = threads_.total(PlayerThreads::Reading::End) - before_;
     byThread_.clear();
     for (const auto& [tid, thread] : living) {
         const auto before = livingBefore_.find(tid);

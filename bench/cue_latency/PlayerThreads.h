@@ -29,7 +29,11 @@ public:
         bench::Activity counts;
     };
 
-    bench::Activity total() const;
+    // Read when a span starts, the process's counts come before the bench's threads', and after
+    // them when it ends: what a bench thread did between the readings counts as the player's, so
+    // a span never shows less than the player did (0 while it sleeps, not -1).
+    enum class Reading { Start, End };
+    bench::Activity total(Reading reading) const;
     // Of the player's threads living now; a thread that ended is in total() only.
     std::map<pid_t, Thread> living() const;
 
