@@ -1,6 +1,8 @@
 // The cue player on SDL's "disk" audio driver, which writes every buffer handed to the device
 // into a file: the tests read back exactly what would have been heard. The player works on a
-// thread of its own; the tests never run an event loop, they poll its state.
+// thread of its own; the tests never run an event loop, and they ask it nothing: they poll what
+// a player or the machine would notice, the sound in that file (or a sound server's), and the
+// threads of the process in /proc.
 
 #include "CueFormat.h"
 #include "CuePattern.h"
@@ -22,17 +24,22 @@
 #include <SDL.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -91,7 +98,8 @@ public:
 
     void writeCue(const QString& name, const Samples& samples) const { write(name, virel::wave::Encode(samples)); }
 
-    // Everything the device was handed since it last opened (complete once it has closed).
+    // Everything the device was handed since it last opened, but the last few ms (the driver
+    // writes through a 4 KiB buffer); complete once it has closed.
     Samples output() const
     {
         QFile file(outputName());
@@ -99,6 +107,9 @@ public:
             return {};
         return FromBytes(file.readAll());
     }
+
+    // The output of the device's next open only, not what is left of the last.
+    void clearOutput() const { QFile::remove(outputName()); }
 
 private:
     QTemporaryDir dir_;
@@ -131,9 +142,18 @@ public:
         draining_ = true;
         reading_ = std::thread([this] {
             char buffer[4096];
-            for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;) {
+                const std::lock_guard lock(mutex_);
                 bytes_.append(buffer, static_cast<qsizetype>(n));
+            }
         });
+    }
+
+    // Everything read so far.
+    Samples output() const
+    {
+        const std::lock_guard lock(mutex_);
+        return FromBytes(bytes_);
     }
 
     // Everything written, once the writer has closed its end.
@@ -149,7 +169,55 @@ private:
     int fd_;
     bool draining_ = false;
     std::thread reading_;
+    mutable std::mutex mutex_;
     QByteArray bytes_;
+};
+
+// A sound server that hangs up on each client as it connects, as one that is going away does: the
+// client library gives up at once. Point PULSE_SERVER at address(); it counts its clients.
+class RefusingSoundServer {
+public:
+    RefusingSoundServer() : listener_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, QFile::encodeName(path()).constData(), sizeof address.sun_path - 1);
+        if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || ::listen(listener_, 8) != 0)
+            return;
+        hangingUp_ = std::jthread([this](const std::stop_token& stop) {
+            while (!stop.stop_requested()) {
+                pollfd waiting{listener_, POLLIN, 0};
+                if (::poll(&waiting, 1, 10) != 1)
+                    continue;
+                if (const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC); client >= 0) {
+                    ::close(client);
+                    ++clients_;
+                }
+            }
+        });
+    }
+    ~RefusingSoundServer()
+    {
+        if (hangingUp_.joinable()) {
+            hangingUp_.request_stop();
+            hangingUp_.join();
+        }
+        ::close(listener_);
+    }
+    RefusingSoundServer(const RefusingSoundServer&) = delete;
+    RefusingSoundServer& operator=(const RefusingSoundServer&) = delete;
+
+    bool listening() const { return hangingUp_.joinable(); }
+    QByteArray address() const { return "unix:" + QFile::encodeName(path()); }
+    int clients() const { return clients_.load(); }
+
+private:
+    QString path() const { return dir_.path() + QStringLiteral("/native"); }
+
+    QTemporaryDir dir_;
+    int listener_;
+    std::atomic<int> clients_{0};
+    std::jthread hangingUp_;
 };
 
 template <class Condition>
@@ -164,40 +232,70 @@ bool WaitFor(Condition condition, std::chrono::milliseconds timeout = 5000ms)
     return true;
 }
 
-// The player's thread has dealt with every cue asked for so far.
-bool Settled(const SdlCuePlayer& player)
+// The sounds of an output, as a player hears them: its runs of samples between silences (a
+// pattern holds no zero sample), each a cue that ended or was cut to silence, or cues that cut
+// one another; the last one may still be sounding unless the output ends in silence.
+std::vector<Samples> SoundsIn(const Samples& out)
 {
-    return WaitFor([&] { return player.outputState().settled; });
+    std::vector<Samples> sounds;
+    for (auto at = out.begin(); (at = std::find_if(at, out.end(), [](std::int16_t v) { return v != 0; })) != out.end();) {
+        const auto end = std::find(at, out.end(), std::int16_t{0});
+        sounds.emplace_back(at, end);
+        at = end;
+    }
+    return sounds;
 }
 
-// The device has taken all of the cue, plus two buffers for the driver to write it.
-bool Drained(const SdlCuePlayer& player)
+// Waits until the output of `device` (a Fixture or a FifoReader) holds a `count`th sound: the
+// device has begun to take that cue.
+template <class Device>
+bool Sounding(const Device& device, std::size_t count = 1)
 {
-    if (!Settled(player) || !WaitFor([&] { return player.outputState().queuedBytes == 0; }))
-        return false;
-    std::this_thread::sleep_for(30ms);
-    return true;
+    return WaitFor([&] { return SoundsIn(device.output()).size() >= count; });
 }
 
-// The device has begun to take the cue that was asked for last.
-bool Started(const SdlCuePlayer& player, const Samples& cue)
+// Waits until the output of `device` holds `count` sounds that have ended, and gives those that
+// have (fewer after 5 s).
+template <class Device>
+std::vector<Samples> Ended(const Device& device, std::size_t count = 1)
 {
-    return Settled(player) && WaitFor([&] { return player.outputState().queuedBytes < cue.size() * 2; });
-}
-
-// The device has stopped taking buffers.
-bool Stalled(const SdlCuePlayer& player)
-{
-    return WaitFor([&] {
-        const std::uint32_t queued = player.outputState().queuedBytes;
-        std::this_thread::sleep_for(100ms);
-        return queued > 0 && player.outputState().queuedBytes == queued;
+    std::vector<Samples> sounds;
+    WaitFor([&] {
+        const Samples out = device.output();
+        sounds = SoundsIn(out);
+        if (!out.empty() && out.back() != 0)
+            sounds.pop_back();
+        return sounds.size() >= count;
     });
+    return sounds;
 }
 
-bool Closed(const SdlCuePlayer& player, std::chrono::milliseconds within)
+// Waits until the `count`th sound of the output, which begins as `cut`, has ended or gone on as
+// another, and gives it (none after 5 s).
+Samples CutSound(const Fixture& fixture, const Samples& cut, std::size_t count = 1)
 {
-    return WaitFor([&] { return !player.outputState().open; }, within);
+    Samples sound;
+    WaitFor([&] {
+        const Samples out = fixture.output();
+        const std::vector<Samples> sounds = SoundsIn(out);
+        if (sounds.size() < count)
+            return false;
+        sound = sounds[count - 1];
+        const bool ended = sounds.size() > count || out.back() == 0;
+        return ended || sound.size() > cut.size() || !std::equal(sound.begin(), sound.end(), cut.begin());
+    });
+    return sound;
+}
+
+// Whether `sound` is `cut` from its start, stopped short of its end, and then `next` whole (none:
+// silence came instead).
+bool CutInto(const Samples& sound, const Samples& cut, const Samples& next = {})
+{
+    if (sound.size() < next.size())
+        return false;
+    const auto head = static_cast<long>(sound.size() - next.size());
+    return static_cast<std::size_t>(head) < cut.size() && std::equal(sound.begin(), sound.begin() + head, cut.begin()) &&
+           std::equal(sound.begin() + head, sound.end(), next.begin());
 }
 
 // Whatever is written to stderr while it lives.
@@ -268,8 +366,8 @@ std::vector<std::uint8_t> WithRate(std::vector<std::uint8_t> bytes, std::uint32_
     return bytes;
 }
 
-// An IMA ADPCM file, mono, of silent 256-byte blocks of 505 frames each: SDL decodes it to many
-// more frames than its blocks.
+// An IMA ADPCM file, mono, of 256-byte blocks of 505 frames each that hold one level, as heard:
+// SDL decodes it to many more frames than its blocks.
 std::vector<std::uint8_t> ImaAdpcm(std::uint32_t rate, std::uint32_t blocks)
 {
     std::vector<std::uint8_t> out;
@@ -297,7 +395,10 @@ std::vector<std::uint8_t> ImaAdpcm(std::uint32_t rate, std::uint32_t blocks)
     put(505, 2);
     tag("data");
     put(dataBytes, 4);
-    out.resize(out.size() + dataBytes);
+    for (std::uint32_t block = 0; block < blocks; ++block) {
+        put(0x1000, 2); // the level each block starts at, and keeps with no change after it
+        out.resize(out.size() + 254);
+    }
     return out;
 }
 
@@ -319,10 +420,10 @@ std::vector<std::uint8_t> WithChunksBeforeData(int chunks, std::uint32_t bytes)
     return out;
 }
 
-// Bytes the process has read so far, from files or anything else.
-qint64 BytesRead()
+// Bytes a thread of the process has read so far, from files or anything else.
+qint64 BytesRead(pid_t thread)
 {
-    QFile io(QStringLiteral("/proc/self/io"));
+    QFile io(QStringLiteral("/proc/self/task/%1/io").arg(thread));
     if (!io.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : io.readAll().split('\n'))
@@ -338,6 +439,7 @@ struct Task {
     int policy = -1;      // without the reset-on-fork flag
     int priority = -1;    // real-time priority
     qint64 sleeps = -1;   // times it has waited for something (voluntary context switches)
+    bool waiting = false; // for something now
 };
 
 std::vector<Task> Tasks(qint64 pid)
@@ -355,12 +457,62 @@ std::vector<Task> Tasks(qint64 pid)
         task.name = comm.readAll().trimmed();
         task.policy = ::sched_getscheduler(task.tid) & ~SCHED_RESET_ON_FORK;
         task.priority = param.sched_priority;
-        for (const QByteArray& line : status.readAll().split('\n'))
+        for (const QByteArray& line : status.readAll().split('\n')) {
             if (line.startsWith("voluntary_ctxt_switches:"))
                 task.sleeps = line.mid(24).trimmed().toLongLong();
+            else if (line.startsWith("State:"))
+                task.waiting = line.contains("(sleeping)");
+        }
         tasks.push_back(task);
     }
     return tasks;
+}
+
+// SDL's audio thread ("SDLAudioP<device>") in a process, which runs while an output is open and
+// keeps the process from idling; none (tid 0) when no output is open.
+Task AudioThread(qint64 pid = ::getpid())
+{
+    for (const Task& task : Tasks(pid))
+        if (task.name.startsWith("SDLAudioP"))
+            return task;
+    return {};
+}
+
+bool OutputOpen(qint64 pid = ::getpid())
+{
+    return AudioThread(pid).tid != 0;
+}
+
+bool Closed(std::chrono::milliseconds within)
+{
+    return WaitFor([] { return !OutputOpen(); }, within);
+}
+
+// The device has stopped taking buffers: SDL's audio thread, which sleeps a buffer's time after
+// each, has been waiting on one thing for 100 ms.
+bool Stalled()
+{
+    return WaitFor([] {
+        const Task before = AudioThread();
+        std::this_thread::sleep_for(100ms);
+        const Task after = AudioThread();
+        return before.tid != 0 && after.tid == before.tid && before.waiting && after.waiting && after.sleeps == before.sleeps;
+    });
+}
+
+// The thread a player started as it was made: the one its construction added to the process's
+// threads `before` it.
+pid_t PlayerThread(const std::vector<Task>& before)
+{
+    for (const Task& task : Tasks(::getpid()))
+        if (std::none_of(before.begin(), before.end(), [&](const Task& other) { return other.tid == task.tid; }))
+            return task.tid;
+    return 0;
+}
+
+bool Runs(pid_t thread)
+{
+    return QFile::exists(QStringLiteral("/proc/self/task/%1").arg(thread));
 }
 
 // Starts the cue leaver (cue_leaver.cpp) on the program folder, playing through the PulseAudio
@@ -390,6 +542,13 @@ bool StartLeaver(QProcess& program, const QString& folder, const QByteArray& add
     else
         program.start(QStringLiteral(CUE_LEAVER), {folder});
     return program.waitForStarted();
+}
+
+// Has the cue leaver ask for a cue.
+bool AskLeaver(QProcess& program, const QByteArray& cue)
+{
+    program.write(cue + '\n');
+    return program.waitForBytesWritten(5000);
 }
 
 // The installed PipeWire's major version, as the daemon tells it ("Linked with libpipewire
@@ -445,9 +604,7 @@ private slots:
         {
             SdlCuePlayer player(fixture.folder() + (trailingSeparator ? QStringLiteral("/") : QString()));
             player.PlayCue(QStringLiteral("A3.wav"));
-            QVERIFY(Settled(player));
-            QVERIFY(player.outputState().open);
-            QVERIFY(Drained(player));
+            QVERIFY(!Ended(fixture).empty());
         }
         QCOMPARE(Heard(fixture.output()), Pattern(3000, 3));
     }
@@ -463,9 +620,9 @@ private slots:
         {
             SdlCuePlayer player(fixture.folder());
             player.PlayCue(QStringLiteral("A1.wav"));
-            QVERIFY(Started(player, longCue));
+            QVERIFY(Sounding(fixture));
             player.PlayCue(QStringLiteral("A2.wav"));
-            QVERIFY(Drained(player));
+            QVERIFY(!Ended(fixture).empty());
         }
         const Samples heard = Heard(fixture.output());
         QVERIFY(heard.size() > shortCue.size());
@@ -498,7 +655,7 @@ private slots:
         {
             SdlCuePlayer player(fixture.folder());
             player.PlayCue(QStringLiteral("A4.wav"));
-            QVERIFY(Drained(player));
+            QVERIFY(!Ended(fixture).empty());
         }
         const Samples heard = Heard(fixture.output());
         QCOMPARE(heard.size(), cue.size());
@@ -506,7 +663,8 @@ private slots:
             QVERIFY2(std::abs(heard[i] - cue[i]) <= 2, qPrintable(QStringLiteral("sample %1").arg(i)));
     }
 
-    // A bad file returns at once, silences the cue that was sounding and leaves the player working.
+    // A bad file returns at once, silences the cue that was sounding and leaves the player working:
+    // the cue sounds, is cut, and after silence the next cue sounds whole.
     void badFileGivesSilence_data()
     {
         QTest::addColumn<QString>("kind");
@@ -542,26 +700,22 @@ private slots:
             QVERIFY(QDir().mkdir(bad));
         else if (kind == QLatin1String("pipe"))
             QCOMPARE(::mkfifo(QFile::encodeName(bad).constData(), 0600), 0);
-        {
-            SdlCuePlayer player(fixture.folder());
-            player.PlayCue(QStringLiteral("A1.wav"));
-            QVERIFY(Started(player, sounding));
-            player.PlayCue(QStringLiteral("A3.wav"));
-            QVERIFY2(Settled(player), "the bad file held up the player");
-            std::this_thread::sleep_for(50ms);
-            player.PlayCue(QStringLiteral("A2.wav"));
-            QVERIFY(Drained(player));
-        }
-        // First cue cut, then nothing but silence, then the next cue whole.
-        const Samples heard = Heard(fixture.output());
-        const auto cut = std::mismatch(heard.begin(), heard.end(), sounding.begin(), sounding.end()).first;
-        QVERIFY2(cut != heard.end() && *cut == 0, "the bad file did not stop the cue that was sounding");
-        const auto resumed = std::find_if(cut, heard.end(), [](std::int16_t v) { return v != 0; });
-        QCOMPARE(Samples(resumed, heard.end()), next);
+        SdlCuePlayer player(fixture.folder());
+        player.PlayCue(QStringLiteral("A1.wav"));
+        QVERIFY(Sounding(fixture));
+        player.PlayCue(QStringLiteral("A3.wav"));
+        std::vector<Samples> sounds = Ended(fixture);
+        QVERIFY2(!sounds.empty(), "the bad file held up the player");
+        QVERIFY2(CutInto(sounds[0], sounding), "the bad file did not stop the cue that was sounding");
+        player.PlayCue(QStringLiteral("A2.wav"));
+        sounds = Ended(fixture, 2);
+        QCOMPARE(sounds.size(), std::size_t{2});
+        QCOMPARE(sounds[1], next);
     }
 
     // A cue is read at its first press and kept while its file stays as it was; a file that could
-    // not be read is tried again at the next press, and one that changed is read again.
+    // not be read is tried again at the next press, and one that changed is read again. The first
+    // press cuts another cue, so that it is heard to be dealt with even when it gives silence.
     void changedCueFileIsReadAgain_data()
     {
         QTest::addColumn<std::vector<std::uint8_t>>("first"); // none: no file at the first press
@@ -593,10 +747,13 @@ private slots:
         const QByteArray path = QFile::encodeName(fixture.folder() + QLatin1Char('/') + name);
         if (!first.empty())
             fixture.write(name, first);
+        fixture.writeCue(QStringLiteral("A2.wav"), Pattern(kRate, 4));
         {
             SdlCuePlayer player(fixture.folder());
+            player.PlayCue(QStringLiteral("A2.wav"));
+            QVERIFY(Sounding(fixture));
             player.PlayCue(name);
-            QVERIFY(Settled(player));
+            QVERIFY(!Ended(fixture).empty());
 
             struct stat was {};
             ::stat(path.constData(), &was);
@@ -613,14 +770,14 @@ private slots:
                 QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
             }
             player.PlayCue(name);
-            QVERIFY(Drained(player));
+            const std::vector<Samples> sounds = Ended(fixture, 2);
+            QCOMPARE(sounds.size(), std::size_t{2});
+            QCOMPARE(sounds[1], heard);
         }
-        const Samples out = Heard(fixture.output());
-        QVERIFY(out.size() >= heard.size());
-        QCOMPARE(Samples(out.end() - static_cast<long>(heard.size()), out.end()), heard);
     }
 
-    // Doctored headers: a rate that no real file has, or a cue longer than 30 s, give silence.
+    // Doctored headers: a rate that no real file has, or a cue longer than 30 s, give silence: the
+    // cue that was sounding is cut and nothing else sounds.
     void cueBeyondTheLimitsIsSilent_data()
     {
         QTest::addColumn<std::vector<std::uint8_t>>("bytes");
@@ -647,15 +804,20 @@ private slots:
         QFETCH(bool, plays);
         Fixture fixture;
         fixture.write(QStringLiteral("APLAUSO.wav"), bytes);
+        const Samples sounding = Pattern(kRate, 1);
+        fixture.writeCue(QStringLiteral("A1.wav"), sounding);
         SdlCuePlayer player(fixture.folder());
+        player.PlayCue(QStringLiteral("A1.wav"));
+        QVERIFY(Sounding(fixture));
         player.PlayCue(QStringLiteral("APLAUSO.wav"));
-        QVERIFY(Settled(player));
-        const virel::CueOutputState state = player.outputState();
-        QCOMPARE(state.open && state.queuedBytes > 0, plays);
+        const Samples sound = CutSound(fixture, sounding);
+        QVERIFY(!sound.empty());
+        QCOMPARE(!CutInto(sound, sounding), plays);
     }
 
     // A file whose header puts it beyond the limits is turned down before its sound is read: the
-    // press costs no memory for it.
+    // press costs no memory for it, and opens no output for its silence. Pressed again, it cuts the
+    // cue that was sounding, which tells that the first press was dealt with.
     void cueBeyondTheLimitsIsNotRead_data()
     {
         QTest::addColumn<std::uint32_t>("rate");
@@ -676,13 +838,25 @@ private slots:
         fixture.write(QStringLiteral("APLAUSO.wav"), header);
         // The declared sound is all there, as a hole that costs no disk.
         QVERIFY(QFile::resize(fixture.folder() + QStringLiteral("/APLAUSO.wav"), 44 + qint64(kDeclared)));
+        const Samples sounding = Pattern(kRate, 1);
+        fixture.writeCue(QStringLiteral("A1.wav"), sounding);
         rusage before{};
         ::getrusage(RUSAGE_SELF, &before);
         {
+            const std::vector<Task> others = Tasks(::getpid());
             SdlCuePlayer player(fixture.folder());
+            const pid_t thread = PlayerThread(others);
+            const qint64 read = BytesRead(thread);
             player.PlayCue(QStringLiteral("APLAUSO.wav"));
-            QVERIFY(Settled(player));
-            QVERIFY(!player.outputState().open);
+            QVERIFY2(WaitFor([&] { return BytesRead(thread) > read; }), "the press never read the file");
+            QVERIFY2(!WaitFor([&] { return QFile::exists(fixture.outputName()) || OutputOpen(); }, 50ms),
+                     "the refused cue opened the output");
+            player.PlayCue(QStringLiteral("A1.wav"));
+            QVERIFY(Sounding(fixture));
+            player.PlayCue(QStringLiteral("APLAUSO.wav"));
+            const std::vector<Samples> sounds = Ended(fixture);
+            QVERIFY(!sounds.empty());
+            QVERIFY(CutInto(sounds[0], sounding));
         }
         rusage after{};
         ::getrusage(RUSAGE_SELF, &after);
@@ -722,17 +896,24 @@ private slots:
         fixture.write(QStringLiteral("A2.wav"), bytes);
         if (size > 0)
             QVERIFY(QFile::resize(fixture.folder() + QStringLiteral("/A2.wav"), size));
+        // Each press cuts this cue: into the pressed one, or into silence.
+        const Samples sounding = Pattern(kRate, 1);
+        fixture.writeCue(QStringLiteral("A1.wav"), sounding);
+        const std::vector<Task> others = Tasks(::getpid());
         SdlCuePlayer player(fixture.folder());
-        for (int press = 1; press <= 2; ++press) {
+        const pid_t thread = PlayerThread(others);
+        for (std::size_t press = 1; press <= 2; ++press) {
+            player.PlayCue(QStringLiteral("A1.wav"));
+            QVERIFY(Sounding(fixture, press));
             QElapsedTimer clock;
             clock.start();
-            const qint64 before = BytesRead();
+            const qint64 before = BytesRead(thread);
             player.PlayCue(QStringLiteral("A2.wav"));
-            QVERIFY(Settled(player));
-            const qint64 read = BytesRead() - before;
+            const std::vector<Samples> sounds = Ended(fixture, press);
+            const qint64 read = BytesRead(thread) - before;
             const QString what = QStringLiteral("press %1 read %2 bytes in %3 ms").arg(press).arg(read).arg(clock.elapsed());
-            const virel::CueOutputState state = player.outputState();
-            QVERIFY2((state.open && state.queuedBytes > 0) == plays, qPrintable(what));
+            QVERIFY2(sounds.size() == press, qPrintable(what));
+            QVERIFY2(CutInto(sounds.back(), sounding, plays ? Pattern(2000, 9) : Samples{}), qPrintable(what));
             if (!plays && press == 1 && headerOnly)
                 QVERIFY2(read < 64 * 1024, qPrintable(what));
             if (!plays && press == 2)
@@ -752,15 +933,14 @@ private slots:
         fixture.writeCue(QStringLiteral("A2.wav"), next);
         SdlCuePlayer player(fixture.folder(), CueTiming{50ms});
         player.PlayCue(QStringLiteral("A1.wav"));
-        QVERIFY(Drained(player));
-        QVERIFY2(Closed(player, 2000ms), "the output stayed open while the game waited for the player");
+        QVERIFY(!Ended(fixture).empty());
+        QVERIFY2(Closed(2000ms), "the output stayed open while the game waited for the player");
         QCOMPARE(Heard(fixture.output()), first);
 
+        fixture.clearOutput();
         player.PlayCue(QStringLiteral("A2.wav"));
-        QVERIFY(Settled(player));
-        QVERIFY(player.outputState().open);
-        QVERIFY(Drained(player));
-        QVERIFY(Closed(player, 2000ms));
+        QVERIFY(Sounding(fixture));
+        QVERIFY(Closed(2000ms));
         QCOMPARE(Heard(fixture.output()), next);
     }
 
@@ -773,8 +953,7 @@ private slots:
         {
             SdlCuePlayer player(fixture.folder());
             player.PlayCue(QStringLiteral("A1.wav"));
-            QVERIFY(Settled(player));
-            QVERIFY(player.outputState().open);
+            QVERIFY(Sounding(fixture));
             for (const char* hint : {SDL_HINT_APP_NAME, SDL_HINT_AUDIO_DEVICE_APP_NAME, SDL_HINT_AUDIO_DEVICE_STREAM_NAME})
                 QCOMPARE(QByteArray(SDL_GetHint(hint)), QByteArray("VIREL"));
         }
@@ -782,27 +961,36 @@ private slots:
         QCOMPARE(SDL_GetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME), nullptr);
     }
 
-    // No audio driver at all: silence; the next cue tries again, and is heard once a device is
-    // there.
+    // No audio device, a sound server that turns every client away: silence; the cue after a
+    // warm-up that failed asks again, as does the next cue, which is heard once a device is there.
     void noAudioDeviceIsSilentAndTriedAgainAtTheNextCue()
     {
         Fixture fixture;
         const Samples cue = Pattern(3000, 4);
         fixture.writeCue(QStringLiteral("A4.wav"), cue);
-        qputenv("SDL_AUDIODRIVER", "no-such-driver");
+        RefusingSoundServer server;
+        QVERIFY(server.listening());
         {
             SdlCuePlayer player(fixture.folder());
-            player.WarmUp();
-            player.PlayCue(QStringLiteral("A4.wav"));
-            QVERIFY(Settled(player));
-            QVERIFY(!player.outputState().open);
+            // Once the player is made (which may ask the user's server what it is): each client
+            // from here on is an open.
+            qputenv("SDL_AUDIODRIVER", "pulseaudio");
+            qputenv("PULSE_SERVER", server.address());
+            const auto asks = [&](const std::function<void()>& request) {
+                const int before = server.clients();
+                request();
+                return WaitFor([&] { return server.clients() > before; });
+            };
+            QVERIFY2(asks([&] { player.WarmUp(); }), "the warm-up never asked the sound server");
+            QVERIFY2(asks([&] { player.PlayCue(QStringLiteral("A4.wav")); }), "the cue after a failed warm-up did not ask again");
+            QVERIFY2(asks([&] { player.PlayCue(QStringLiteral("A4.wav")); }), "the cue after a failed open did not ask again");
+            QVERIFY(!QFile::exists(fixture.outputName()));
 
             qputenv("SDL_AUDIODRIVER", "disk");
             player.PlayCue(QStringLiteral("A4.wav"));
-            QVERIFY(Settled(player));
-            QVERIFY2(player.outputState().open, "the cue after a failed open did not try again");
-            QVERIFY(Drained(player));
+            QVERIFY2(!Ended(fixture).empty(), "the cue after a failed open did not try again");
         }
+        qunsetenv("PULSE_SERVER");
         QCOMPARE(Heard(fixture.output()), cue);
     }
 
@@ -823,11 +1011,11 @@ private slots:
         for (int k = 1; k <= 3; ++k) {
             if (k > 1) {
                 std::this_thread::sleep_until(lit += 400ms);
-                QVERIFY2(player.outputState().open, "the device closed between two tones");
+                QVERIFY2(OutputOpen(), "the device closed between two tones");
             }
             player.PlayCue(QStringLiteral("A%1.wav").arg(k));
         }
-        QVERIFY(Closed(player, 2000ms));
+        QVERIFY(Closed(2000ms));
         const auto closedAfter = Steady::now() - lit;
         QVERIFY2(closedAfter < 350ms + CueTiming{}.linger + 300ms, "the device stayed open long after the last tone");
 
@@ -837,10 +1025,10 @@ private slots:
         QCOMPARE(Samples(heard.begin(), heard.begin() + toneFrames), tones[0]);
         QCOMPARE(Samples(heard.end() - toneFrames, heard.end()), tones[2]);
 
+        fixture.clearOutput();
         player.PlayCue(QStringLiteral("A2.wav"));
-        QVERIFY(Settled(player));
-        QVERIFY(player.outputState().open);
-        QVERIFY(Closed(player, 2000ms));
+        QVERIFY(Sounding(fixture));
+        QVERIFY(Closed(2000ms));
         QCOMPARE(Heard(fixture.output()), tones[1]);
     }
 
@@ -854,26 +1042,26 @@ private slots:
         fixture.writeCue(QStringLiteral("A1.wav"), tone);
         SdlCuePlayer player(fixture.folder(), CueTiming{1000ms});
         player.WarmUp();
-        QVERIFY(Settled(player));
+        QVERIFY2(WaitFor([] { return OutputOpen(); }), "the warm-up opened nothing");
         std::this_thread::sleep_for(200ms);
-        QVERIFY2(player.outputState().open, "the output closed before the tone it was readied for");
+        QVERIFY2(OutputOpen(), "the output closed before the tone it was readied for");
         player.PlayCue(QStringLiteral("A1.wav"));
-        QVERIFY(Drained(player));
+        QVERIFY(!Ended(fixture).empty());
         // The disk driver starts its file afresh at every open: the warm-up's open carried the
         // tone, after the silence it played while the game waited for the tick.
         const Samples out = fixture.output();
         QVERIFY2(out.size() > tone.size() + kRate / 10, "the tone waited for an open of its own");
         QCOMPARE(Heard(out), tone);
-        QVERIFY(Closed(player, 3000ms));
+        QVERIFY(Closed(3000ms));
 
         player.WarmUp();
-        QVERIFY(Settled(player));
-        QVERIFY(Closed(player, 3000ms));
+        QVERIFY2(WaitFor([] { return OutputOpen(); }), "the warm-up opened nothing");
+        QVERIFY(Closed(3000ms));
     }
 
-    // An open that takes long (the disk driver waits here for the reader of a named pipe) holds up
-    // only the player's thread: PlayCue and outputState return at once, and the cue asked for last
-    // is heard once the device is there.
+    // An open that takes long (the disk driver waits here for the reader of a named pipe, and SDL's
+    // audio thread starts only after it) holds up only the player's thread: PlayCue returns at
+    // once, and the cue asked for last is heard once the device is there.
     void playCueNeverWaitsForTheDevice()
     {
         Fixture fixture;
@@ -891,16 +1079,15 @@ private slots:
             for (const char* name : {"A1.wav", "A2.wav", "A1.wav", "A2.wav"}) {
                 const qint64 before = clock.nsecsElapsed();
                 player.PlayCue(QString::fromLatin1(name));
-                QVERIFY(!player.outputState().open);
+                QVERIFY(!OutputOpen());
                 longestNs = std::max(longestNs, clock.nsecsElapsed() - before);
                 std::this_thread::sleep_for(20ms);
             }
             QVERIFY2(longestNs < 100'000'000, "PlayCue waited for the device to open");
-            QVERIFY(!player.outputState().settled);
 
             reader.emplace(fixture.outputName());
             reader->drain();
-            QVERIFY(Drained(player));
+            QVERIFY(!Ended(*reader).empty());
         }
         const Samples heard = Heard(reader->take());
         QVERIFY(heard.size() >= last.size());
@@ -932,13 +1119,14 @@ private slots:
         auto player = std::make_unique<SdlCuePlayer>(fixture.folder(), CueTiming{10s});
         if (moment == Moment::ClosePending) {
             player->PlayCue(QStringLiteral("A1.wav"));
-            QVERIFY(Drained(*player));
-            QVERIFY(player->outputState().open);
+            QVERIFY(!Ended(fixture).empty());
+            QVERIFY(OutputOpen());
+        } else if (moment == Moment::DeviceStalled) {
+            player->PlayCue(QStringLiteral("APLAUSO.wav"));
+            QVERIFY(Stalled());
         } else {
             player->PlayCue(QStringLiteral("APLAUSO.wav"));
-            QVERIFY(Started(*player, applause));
-            if (moment == Moment::DeviceStalled)
-                QVERIFY(Stalled(*player));
+            QVERIFY(Sounding(fixture));
         }
 
         QElapsedTimer clock;
@@ -965,13 +1153,19 @@ private slots:
         fixture.writeCue(QStringLiteral("A1.wav"), Pattern(3000, 1));
         qputenv("SDL_AUDIODRIVER", "alsa");
         StderrCapture capture;
+        const std::vector<Task> others = Tasks(::getpid());
+        pid_t thread = 0;
         {
             SdlCuePlayer player(fixture.folder());
+            thread = PlayerThread(others);
+            const qint64 read = BytesRead(thread);
             player.WarmUp();
             player.PlayCue(QStringLiteral("A1.wav"));
-            QVERIFY(Settled(player));
-            Drained(player);
+            // ALSA reads its configuration, tens of KB, more than the cue file, as it starts.
+            QVERIFY2(WaitFor([&] { return BytesRead(thread) > read + 16 * 1024; }), "ALSA was never asked");
         }
+        // An open under way is left to end by itself.
+        QVERIFY(WaitFor([&] { return !Runs(thread); }));
         QCOMPARE(capture.text(), QByteArray());
     }
 
@@ -1025,12 +1219,14 @@ private slots:
             },
             10s);
         tasks.erase(std::remove_if(tasks.begin(), tasks.end(), [&](const Task& task) { return !sound(task); }), tasks.end());
-        // The rest of the program once the player has dealt with another cue, its open long over.
-        program.write("A1.wav\n");
-        const bool answered = program.waitForReadyRead(10000);
-        for (const Task& task : Tasks(program.processId()))
-            if (!sound(task))
-                tasks.push_back(task);
+        // The rest of the program, once the open is over: out of real time, if it was ever in.
+        std::vector<Task> rest;
+        WaitFor([&] {
+            rest = Tasks(program.processId());
+            rest.erase(std::remove_if(rest.begin(), rest.end(), sound), rest.end());
+            return std::all_of(rest.begin(), rest.end(), [](const Task& task) { return task.policy == SCHED_OTHER; });
+        });
+        tasks.insert(tasks.end(), rest.begin(), rest.end());
         program.write("\n");
         program.closeWriteChannel();
         QVERIFY(program.waitForFinished(5000));
@@ -1039,7 +1235,6 @@ private slots:
             seen << QStringLiteral("%1 %2/%3").arg(QString::fromLatin1(task.name)).arg(task.policy).arg(task.priority);
         const QString what = seen.join(QStringLiteral(", "));
         QVERIFY2(begun, qPrintable(QStringLiteral("the tone never began: ") + what));
-        QVERIFY2(answered, "the player never dealt with the second cue");
         for (const Task& task : tasks) {
             const bool realTime = allowed && sound(task);
             QVERIFY2(task.policy == (realTime ? SCHED_RR : SCHED_OTHER), qPrintable(what));
@@ -1139,17 +1334,16 @@ private slots:
         QProcess program;
         QVERIFY(StartLeaver(program, fixture.folder(), server.address()));
         const auto playing = [&] { return server.streams().contains("media.name = \"VIREL\""); };
-        const auto play = [&](const char* line) {
-            program.write(line);
-            return program.waitForReadyRead(10000) ? program.readLine().trimmed() : QByteArray("no answer");
-        };
         QVERIFY2(WaitFor(playing, 10s), "the first tone never reached the sound server");
 
         server.stop();
-        if (toneWhileAway)
-            QCOMPARE(play("A2.wav\n"), QByteArray("closed"));
+        if (toneWhileAway) {
+            // The output that went with the server closes, and none opens while it is away.
+            QVERIFY(AskLeaver(program, "A2.wav"));
+            QVERIFY2(WaitFor([&] { return !OutputOpen(program.processId()); }), "the output lost with the server was kept");
+        }
         QVERIFY(server.start());
-        QCOMPARE(play("A2.wav\n"), QByteArray("open"));
+        QVERIFY(AskLeaver(program, "A2.wav"));
         QVERIFY2(WaitFor(playing, 10s), "the first tone after the restart never reached the sound server");
 
         program.write("\n");
