@@ -9,8 +9,7 @@ namespace virel {
 // SDL's audio subsystem with one open device in the cue format, for as long as the object lives.
 // The subsystem is shut down with the device, because some of SDL's back ends keep a thread
 // polling for hot-plugged devices while it is up. Opening and closing block (a sound server
-// connection; SDL lets the last two buffers drain), so they belong on the cue worker's thread;
-// queuedBytes() may be asked from any thread.
+// connection; SDL lets the last two buffers drain), so they belong on the cue worker's thread.
 class AudioOutput {
 public:
     // Has every stream that the process opens say that it is a game's ("game", for desktops

@@ -30,7 +30,7 @@ std::optional<CueMailbox::Request> CueMailbox::take()
     const std::lock_guard lock(mutex_);
     if (!waiting())
         return std::nullopt;
-    return Request{std::exchange(cue_, std::nullopt), std::exchange(warmUp_, false), posted_.load()};
+    return Request{std::exchange(cue_, std::nullopt), std::exchange(warmUp_, false)};
 }
 
 } // namespace virel

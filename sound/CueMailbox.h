@@ -2,10 +2,8 @@
 
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -22,7 +20,6 @@ public:
     struct Request {
         std::optional<QString> cue; // a file name of the program folder
         bool warmUp = false;
-        std::uint64_t ticket = 0;   // how many requests had been posted when this one was taken
     };
 
     void postCue(QString name);
@@ -34,17 +31,14 @@ public:
     // Everything posted since the last take, if anything was.
     std::optional<Request> take();
 
-    std::uint64_t posted() const { return posted_.load(); }
-
 private:
-    // Makes the change under the lock, counts it, and wakes the worker outside the lock.
+    // Makes the change under the lock and wakes the worker outside the lock.
     template <class Change>
     void post(Change&& change)
     {
         {
             const std::lock_guard lock(mutex_);
             change();
-            ++posted_;
         }
         arrived_.notify_one();
     }
@@ -54,7 +48,6 @@ private:
     std::condition_variable_any arrived_;
     std::optional<QString> cue_;
     bool warmUp_ = false;
-    std::atomic<std::uint64_t> posted_{0};
 };
 
 } // namespace virel

@@ -43,21 +43,12 @@ void CueWorker::run(const std::stop_token& stop)
                 play(*request->cue, stop);
             else if (request->warmUp)
                 warmUp();
-            handled_.store(request->ticket);
         } else if (closeAt_ && Clock::now() >= *closeAt_) {
             closeWhenSilent(stop);
         }
     }
     shutDown();
     ReleaseSdl();
-}
-
-CueOutputState CueWorker::state() const
-{
-    const std::lock_guard lock(stateMutex_);
-    if (!output_)
-        return {};
-    return {true, output_->queuedBytes(), output_->bufferFrames(), CueFormat::kRate};
 }
 
 void CueWorker::play(const QString& name, const std::stop_token& stop)
@@ -124,7 +115,6 @@ void CueWorker::shutDown()
             std::this_thread::sleep_for(d);
             return false;
         }) != Probe::Taken) {
-        const std::lock_guard lock(stateMutex_);
         output_->leaveOpen();
         output_.reset();
         return;
@@ -171,20 +161,14 @@ bool CueWorker::ensureOutput()
     // in the mailbox as one, so a server that is slow to refuse is asked at most once a cue.
     if (!opened)
         return false;
-    const std::lock_guard lock(stateMutex_);
     output_.emplace(std::move(*opened));
     return true;
 }
 
+// Closes the device and SDL's audio.
 void CueWorker::closeOutput()
 {
-    std::optional<AudioOutput> closing;
-    {
-        const std::lock_guard lock(stateMutex_);
-        closing.emplace(std::move(*output_));
-        output_.reset();
-    }
-    // Leaving the scope closes the device and SDL's audio, outside the lock.
+    output_.reset();
 }
 
 } // namespace virel

@@ -9,10 +9,8 @@
 
 #include <QString>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -24,29 +22,16 @@ struct CueTiming {
     std::chrono::milliseconds linger = CuePolicy::kLinger;
 };
 
-// What the output is doing, for tests and the latency bench.
-struct CueOutputState {
-    bool open = false;
-    std::uint32_t queuedBytes = 0; // of the current cue, not yet handed to the device
-    int bufferFrames = 0;          // handed to the device at a time
-    int rate = 0;                  // frames per second
-    bool settled = true;           // every cue and warm-up asked for so far has been dealt with
-};
-
 // The cue player's thread: decodes each cue file (CueCache), opens the device for a cue, queues
 // it, and closes the device (and SDL's audio) a linger after the last cue has ended. It sleeps on
 // the mailbox in between, with a deadline only while a close is due, and tells `exit` while it
-// opens the output. Only state() and handled() are called from other threads.
+// opens the output. All of it but the constructor runs on that thread.
 class CueWorker {
 public:
     CueWorker(QString programFolder, CueTiming timing, CueMailbox& mailbox, WorkerExit& exit);
 
     // The thread's body; returns soon after a stop is asked for.
     void run(const std::stop_token& stop);
-
-    CueOutputState state() const;
-    // The ticket of the last request dealt with.
-    std::uint64_t handled() const { return handled_.load(); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -66,14 +51,11 @@ private:
     const CueTiming timing_;
     CueMailbox& mailbox_;
     WorkerExit& exit_;
-    std::atomic<std::uint64_t> handled_{0};
 
-    // The worker's own; output_ changes under stateMutex_ so that state() can read it.
     CueCache cues_;
     std::optional<QuietAlsa> quietAlsa_;
     std::optional<AudioOutput> output_;
     std::optional<Clock::time_point> closeAt_;
-    mutable std::mutex stateMutex_;
 };
 
 } // namespace virel

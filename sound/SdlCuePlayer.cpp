@@ -32,12 +32,4 @@ void SdlCuePlayer::WarmUp()
     shared_->mailbox.postWarmUp();
 }
 
-CueOutputState SdlCuePlayer::outputState() const
-{
-    const std::uint64_t posted = shared_->mailbox.posted();
-    CueOutputState state = shared_->worker.state();
-    state.settled = shared_->worker.handled() >= posted;
-    return state;
-}
-
 } // namespace virel

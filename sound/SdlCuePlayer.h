@@ -44,8 +44,6 @@ public:
     // tries again.
     void WarmUp() override;
 
-    CueOutputState outputState() const;
-
 private:
     // What the game's thread and the player's thread share; either may be the last to let go.
     struct Shared {
