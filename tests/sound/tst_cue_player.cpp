@@ -72,7 +72,8 @@ Samples Concat(Samples a, const Samples& b)
 Samples FromBytes(const QByteArray& bytes)
 {
     Samples out(static_cast<std::size_t>(bytes.size()) / 2);
-    std::memcpy(out.data(), bytes.constData(), out.size() * 2);
+    if (!out.empty())
+        std::memcpy(out.data(), bytes.constData(), out.size() * 2);
     return out;
 }
 
