@@ -103,7 +103,7 @@ void CueWorker::closeWhenSilent(const std::stop_token& stop)
             return;
         }
     }
-    closeOutput();
+    output_.reset(); // closes the device and SDL's audio
 }
 
 void CueWorker::shutDown()
@@ -119,7 +119,7 @@ void CueWorker::shutDown()
         output_.reset();
         return;
     }
-    closeOutput();
+    output_.reset();
 }
 
 // Whether SDL's audio thread still takes buffers: SDL's close waits for that thread, and a sound
@@ -146,7 +146,7 @@ CueWorker::Probe CueWorker::probe(Wait wait)
 bool CueWorker::ensureOutput()
 {
     if (output_ && output_->lost())
-        closeOutput();
+        output_.reset();
     if (output_)
         return true;
     if (!quietAlsa_)
@@ -163,12 +163,6 @@ bool CueWorker::ensureOutput()
         return false;
     output_.emplace(std::move(*opened));
     return true;
-}
-
-// Closes the device and SDL's audio.
-void CueWorker::closeOutput()
-{
-    output_.reset();
 }
 
 } // namespace virel

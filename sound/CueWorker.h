@@ -45,7 +45,6 @@ private:
     template <class Wait>
     Probe probe(Wait wait);
     bool ensureOutput();
-    void closeOutput();
 
     const QString folder_;
     const CueTiming timing_;
