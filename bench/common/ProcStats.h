@@ -2,6 +2,7 @@
 
 // Figures of a running process read from /proc: peak memory, wake-ups and CPU time over all
 // its threads.
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -29,9 +30,45 @@ inline long StatusField(const std::string& path, const std::string& field)
 struct Activity {
     long long wakeups = 0; // voluntary context switches
     long long cpuNs = 0;   // time on a CPU
+
+    Activity& operator+=(const Activity& other)
+    {
+        wakeups += other.wakeups;
+        cpuNs += other.cpuNs;
+        return *this;
+    }
+    friend Activity operator-(Activity a, const Activity& b)
+    {
+        a.wakeups -= b.wakeups;
+        a.cpuNs -= b.cpuNs;
+        return a;
+    }
 };
 
-// Over all threads of the process but those left out.
+// One thread's, from its folder under /proc/PID/task.
+inline Activity ReadTask(const std::string& task)
+{
+    Activity a;
+    a.wakeups = std::max(0L, StatusField(task + "/status", "voluntary_ctxt_switches"));
+    std::ifstream sched(task + "/schedstat");
+    sched >> a.cpuNs;
+    return a;
+}
+
+// The calling process's, over every thread that lived, those that ended included (their counts
+// leave /proc with them).
+inline Activity SelfActivity()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    Activity a;
+    a.wakeups = usage.ru_nvcsw;
+    a.cpuNs = (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1'000'000'000LL
+              + (static_cast<long long>(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000LL;
+    return a;
+}
+
+// Over the living threads of the process but those left out.
 inline Activity ReadActivity(pid_t pid, const std::vector<pid_t>& leftOut = {})
 {
     Activity total;
@@ -44,12 +81,7 @@ inline Activity ReadActivity(pid_t pid, const std::vector<pid_t>& leftOut = {})
             continue;
         if (std::find(leftOut.begin(), leftOut.end(), static_cast<pid_t>(std::atoi(entry->d_name))) != leftOut.end())
             continue;
-        const std::string task = base + "/" + entry->d_name;
-        total.wakeups += std::max(0L, StatusField(task + "/status", "voluntary_ctxt_switches"));
-        std::ifstream sched(task + "/schedstat");
-        long long ns = 0;
-        if (sched >> ns)
-            total.cpuNs += ns;
+        total += ReadTask(base + "/" + entry->d_name);
     }
     closedir(dir);
     return total;

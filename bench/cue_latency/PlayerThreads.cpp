@@ -1,7 +1,6 @@
 #include "PlayerThreads.h"
 
 #include <dirent.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -27,16 +26,6 @@ std::string Name(pid_t tid)
     return name;
 }
 
-bench::Activity ReadThread(pid_t tid)
-{
-    bench::Activity a;
-    const std::string task = TaskPath(tid);
-    a.wakeups = std::max(0L, bench::StatusField(task + "/status", "voluntary_ctxt_switches"));
-    std::ifstream sched(task + "/schedstat");
-    sched >> a.cpuNs;
-    return a;
-}
-
 void ForEachThread(const std::function<void(pid_t)>& visit)
 {
     DIR* dir = opendir("/proc/self/task");
@@ -46,20 +35,6 @@ void ForEachThread(const std::function<void(pid_t)>& visit)
         if (entry->d_name[0] != '.')
             visit(static_cast<pid_t>(std::atoi(entry->d_name)));
     closedir(dir);
-}
-
-bench::Activity& operator+=(bench::Activity& a, const bench::Activity& b)
-{
-    a.wakeups += b.wakeups;
-    a.cpuNs += b.cpuNs;
-    return a;
-}
-
-bench::Activity operator-(bench::Activity a, const bench::Activity& b)
-{
-    a.wakeups -= b.wakeups;
-    a.cpuNs -= b.cpuNs;
-    return a;
 }
 
 } // namespace
@@ -74,18 +49,13 @@ bench::Activity PlayerThreads::total(Reading reading) const
     bench::Activity benchThreads;
     const auto readBench = [&] {
         for (const pid_t tid : bench_)
-            benchThreads += ReadThread(tid);
+            benchThreads += bench::ReadTask(TaskPath(tid));
     };
     if (reading == Reading::End)
         readBench();
-    rusage usage{};
-    ::getrusage(RUSAGE_SELF, &usage);
+    const bench::Activity process = bench::SelfActivity();
     if (reading == Reading::Start)
         readBench();
-    bench::Activity process;
-    process.wakeups = usage.ru_nvcsw;
-    process.cpuNs = (static_cast<long long>(usage.ru_utime.tv_sec) + usage.ru_stime.tv_sec) * 1'000'000'000LL
-                    + (static_cast<long long>(usage.ru_utime.tv_usec) + usage.ru_stime.tv_usec) * 1000LL;
     return process - benchThreads;
 }
 
@@ -96,7 +66,7 @@ std::map<pid_t, PlayerThreads::Thread> PlayerThreads::living() const
         if (bench_.count(tid))
             return;
         const std::string name = Name(tid);
-        threads[tid] = {name == programName_ ? "cue player" : name, ReadThread(tid)};
+        threads[tid] = {name == programName_ ? "cue player" : name, bench::ReadTask(TaskPath(tid))};
     });
     return threads;
 }

@@ -55,8 +55,7 @@ void PrintThreads(const std::string& server, const char* load, const Result& r)
     bench::Activity ended = t.total;
     std::string line;
     for (const auto& [name, activity] : threads) {
-        ended.wakeups -= activity.wakeups;
-        ended.cpuNs -= activity.cpuNs;
+        ended = ended - activity;
         line += ", " + name + " " + Show(t.wakeupsPerSecond(activity), 0) + " (" + Show(t.cpuPercent(activity), 2) + " %)";
     }
     std::printf("%s, %s: %s wake-ups/s (%s %%)%s, threads that ended %s (%s %%)\n", server.c_str(), load,

@@ -192,10 +192,10 @@ int main(int argc, char** argv)
     Report("period", period, 400);
 
     // The answer phase of the last round, nobody pressing: 2.5 s of its 3 s.
-    const bench::Activity before = bench::ReadActivity(getpid());
+    const bench::Activity before = bench::SelfActivity();
     const auto start = Steady::now();
     Spin(2500);
-    const bench::Activity after = bench::ReadActivity(getpid());
+    const bench::Activity after = bench::SelfActivity();
     const double seconds = std::chrono::duration<double>(Steady::now() - start).count();
     std::printf("answer phase idle: %.2f wake-ups/s, %.3f%% of one core\n",
                 static_cast<double>(after.wakeups - before.wakeups) / seconds,
